@@ -1,0 +1,33 @@
+# Shared build settings and the two helpers every folder uses.
+
+add_library(ov_options INTERFACE)
+target_compile_options(ov_options INTERFACE -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 reports false positives on coroutine frames and std::variant in optimised builds.
+  target_compile_options(ov_options INTERFACE -Wno-maybe-uninitialized )
+endif()
+if(OSTREVAN_SANITIZE)
+  target_compile_options(ov_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(ov_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# ov_library(NAME SOURCES ... DEPS ... [PRIVATE_DEPS ...])
+function(ov_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ov_options ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# ov_test(NAME SOURCES ... DEPS ...): one GoogleTest binary beside the code it tests.
+function(ov_test name)
+  if(NOT OSTREVAN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ov_options ${A_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()

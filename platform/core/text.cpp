@@ -1,0 +1,152 @@
+#include "platform/core/text.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace platform::core {
+
+char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(pos);
+    int extra = 0;
+    char32_t c = 0;
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+    } else {
+        ++pos;
+        return 0xFFFD;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if (pos + i >= s.size() || (byte(pos + i) & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte(pos + i) & 0x3F);
+    }
+    pos += extra + 1;
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::size_t Utf16Length(std::string_view s) {
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < s.size();) units += DecodeUtf8(s, pos) >= 0x10000 ? 2 : 1;
+    return units;
+}
+
+std::string Utf16Prefix(std::string_view s, std::size_t units) {
+    std::size_t pos = 0, used = 0;
+    while (pos < s.size()) {
+        std::size_t next = pos;
+        const std::size_t width = DecodeUtf8(s, next) >= 0x10000 ? 2 : 1;
+        if (used + width > units) break;
+        used += width;
+        pos = next;
+    }
+    return std::string(s.substr(0, pos));
+}
+
+bool IsWhiteSpace(char32_t c) {
+    switch (c) {
+        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
+        case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+std::string Trim(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!IsWhiteSpace(DecodeUtf8(s, next))) break;
+        begin = next;
+    }
+    std::size_t end = begin;
+    for (std::size_t pos = begin; pos < s.size();) {
+        const bool space = IsWhiteSpace(DecodeUtf8(s, pos));
+        if (!space) end = pos;
+    }
+    return std::string(s.substr(begin, end - begin));
+}
+
+namespace {
+template <class F>
+std::string MapCase(std::string_view s, F map) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) AppendUtf8(out, map(DecodeUtf8(s, pos)));
+    return out;
+}
+}  // namespace
+
+std::string ToLowerInvariant(std::string_view s) {
+    return MapCase(s, [](char32_t c) -> char32_t {
+        if (c >= 'A' && c <= 'Z') return c + 32;
+        if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+            c != 0x17F) {
+            const bool evenUpper = (c < 0x139) || (c > 0x148 && c < 0x179);
+            if (evenUpper ? (c % 2 == 0) : (c % 2 == 1)) return c + 1;
+        }
+        if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
+        if (c >= 0x410 && c <= 0x42F) return c + 32;
+        return c;
+    });
+}
+
+std::string ToUpperInvariant(std::string_view s) {
+    return MapCase(s, [](char32_t c) -> char32_t {
+        if (c >= 'a' && c <= 'z') return c - 32;
+        if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+            c != 0x17F) {
+            const bool evenUpper = (c < 0x139) || (c > 0x148 && c < 0x179);
+            if (evenUpper ? (c % 2 == 1) : (c % 2 == 0)) return c - 1;
+        }
+        if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 32;
+        if (c >= 0x430 && c <= 0x44F) return c - 32;
+        return c;
+    });
+}
+
+std::string FormatNumber(std::int64_t value) { return fmt::format("{}", value); }
+
+std::string FormatNumber(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return fmt::format("{}", static_cast<std::int64_t>(value));
+    return fmt::format("{}", value);
+}
+
+}  // namespace platform::core
