@@ -1,0 +1,54 @@
+#include "app/options.h"
+
+#include <stdexcept>
+
+namespace Ostrevan::App {
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    auto value = [&](std::size_t& i) -> const std::string& {
+        if (i + 1 >= args.size()) throw std::invalid_argument(args[i] + " needs a value");
+        return args[++i];
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.Help = true;
+        } else if (a == "--headless") {
+            o.Headless = true;
+        } else if (a == "--run-ms") {
+            const std::string& v = value(i);
+            std::size_t used = 0;
+            long long ms = -1;
+            try {
+                ms = std::stoll(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || ms < 0) throw std::invalid_argument("--run-ms needs a non-negative number");
+            o.RunMs = ms;
+        } else if (a == "--data-dir") {
+            o.DataDir = value(i);
+        } else if (a == "--cloud-dir") {
+            o.CloudDir = value(i);
+        } else if (a == "--content-store") {
+            o.ContentStore = value(i);
+        } else {
+            throw std::invalid_argument("unknown option " + a);
+        }
+    }
+    return o;
+}
+
+std::string HelpText() {
+    return "Usage: ostrevan [options]\n"
+           "  --headless            run without a window, on the virtual clock\n"
+           "  --run-ms N            with --headless: stop after N ms of game time\n"
+           "  --data-dir DIR        the app's private data folder\n"
+           "                        (default: $XDG_DATA_HOME/ostrevan or ~/.local/share/ostrevan)\n"
+           "  --cloud-dir DIR       the embedded backend's folder\n"
+           "  --content-store DIR   the content store to download locations from\n"
+           "  --help                show this text\n";
+}
+
+}  // namespace Ostrevan::App
