@@ -34,12 +34,15 @@ public:
     /// Sets or replaces, keeping the position of an existing key.
     void Set(std::string_view key, Value value);
     bool Erase(std::string_view key);
-    std::size_t size() const { return entries.size(); }
-    bool empty() const { return entries.empty(); }
-    auto begin() const { return entries.begin(); }
-    auto end() const { return entries.end(); }
-    auto begin() { return entries.begin(); }
-    auto end() { return entries.end(); }
+
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    std::size_t size() const;
+    bool empty() const;
+    const_iterator begin() const;
+    const_iterator end() const;
+    iterator begin();
+    iterator end();
 
     friend bool operator==(const Map& a, const Map& b);
 
@@ -125,4 +128,10 @@ namespace platform::cloud {
 inline Map::Map(std::initializer_list<Entry> init) {
     for (const auto& e : init) Set(e.first, e.second);
 }
+inline std::size_t Map::size() const { return entries.size(); }
+inline bool Map::empty() const { return entries.empty(); }
+inline Map::const_iterator Map::begin() const { return entries.begin(); }
+inline Map::const_iterator Map::end() const { return entries.end(); }
+inline Map::iterator Map::begin() { return entries.begin(); }
+inline Map::iterator Map::end() { return entries.end(); }
 }  // namespace platform::cloud

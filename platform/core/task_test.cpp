@@ -200,7 +200,7 @@ TEST_F(TaskRules, WhenAllWaitsForEveryTaskAndCarriesTheFirstFailure) {
 
 Task<> PendForever() { co_await TaskCompletionSource<>().GetTask(); }
 
-struct Owner : HasLifetime {
+struct Owner final : HasLifetime {
     Lifetime life;
     std::vector<std::string>* trace = nullptr;
     LifetimeRef GetLifetime() const override { return life.Ref(); }
