@@ -1,0 +1,135 @@
+#pragma once
+// Assets are data, not code: each content label has a manifest (assets/<label>/manifest.json) listing its
+// sprites (size, placeholder colour, an alpha mask where a hit test needs one), sounds (length), videos
+// (frame count and rate) and skeletons (skins, slots with setup colours, animations with durations and
+// keyed events). The catalog holds the manifests of the labels present; a lookup of a missing asset
+// fails at once with an error naming it.
+//
+// Manifest format:
+//   { "label": "Builtin",
+//     "sprites":   { "Logo": { "width": 256, "height": 128, "color": "#7B3FA0FF",
+//                              "alphaMask": { "width": 4, "height": 2, "rows": ["0ff0", "ffff"] } } },
+//     "sounds":    { "Logo": { "length": 2.5 } },
+//     "videos":    { "Intro": { "frames": 300, "frameRate": 30 } },
+//     "skeletons": { "Cub": { "skins": ["default", "head/Bear"],
+//                             "slots": [ { "name": "hair", "color": "#FFFFFFFF" } ],
+//                             "animations": [ { "name": "idle", "duration": 1.5,
+//                                               "events": [ { "name": "step", "time": 0.5 } ] } ] } } }
+// Each alpha-mask row holds one hex digit per pixel (0 transparent .. f opaque), top row first.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/error.h"
+
+namespace platform::content {
+
+/// RGBA colour, components 0..1.
+struct Rgba {
+    float R = 1, G = 1, B = 1, A = 1;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+/// Parses "#RRGGBB" or "#RRGGBBAA"; throws AssetError otherwise.
+Rgba ParseColor(std::string_view text);
+
+struct AlphaMask {
+    int Width = 0;
+    int Height = 0;
+    std::vector<unsigned char> Alpha;  // row-major, top row first, 0..255
+    /// Alpha at normalised coordinates (u right, v up, each 0..1).
+    float AlphaAt(float u, float v) const;
+};
+
+struct SpriteAsset {
+    std::string Name;
+    int Width = 0;
+    int Height = 0;
+    Rgba Color;
+    std::optional<AlphaMask> Mask;
+};
+
+struct SoundAsset {
+    std::string Name;
+    double Length = 0;  // seconds
+};
+
+struct VideoAsset {
+    std::string Name;
+    int Frames = 0;
+    double FrameRate = 30;
+    double Length() const { return FrameRate > 0 ? Frames / FrameRate : 0; }
+};
+
+struct AnimationEventAsset {
+    std::string Name;
+    double Time = 0;
+};
+
+struct AnimationAsset {
+    std::string Name;
+    double Duration = 0;
+    std::vector<AnimationEventAsset> Events;
+};
+
+struct SlotAsset {
+    std::string Name;
+    Rgba Color;
+};
+
+struct SkeletonAsset {
+    std::string Name;
+    std::vector<std::string> Skins;
+    std::vector<SlotAsset> Slots;
+    std::vector<AnimationAsset> Animations;
+    const AnimationAsset* FindAnimation(std::string_view name) const;
+};
+
+/// A malformed manifest or a missing asset.
+class AssetError : public core::Exception {
+public:
+    explicit AssetError(std::string message) : core::Exception(std::move(message), nullptr, "AssetError") {}
+};
+
+struct Manifest {
+    std::string Label;
+    std::map<std::string, SpriteAsset, std::less<>> Sprites;
+    std::map<std::string, SoundAsset, std::less<>> Sounds;
+    std::map<std::string, VideoAsset, std::less<>> Videos;
+    std::map<std::string, SkeletonAsset, std::less<>> Skeletons;
+
+    static Manifest Parse(std::string_view json);
+    static Manifest Load(const std::filesystem::path& file);
+};
+
+/// The assets of every label present, kept in the run context.
+class AssetCatalog {
+public:
+    /// Adds (or replaces) a label's manifest.
+    void Add(Manifest manifest);
+    void Remove(std::string_view label);
+    bool HasLabel(std::string_view label) const;
+    /// Loads every assets/<label>/manifest.json under a root folder.
+    void LoadFolder(const std::filesystem::path& root);
+
+    const SpriteAsset* FindSprite(std::string_view name) const;
+    const SoundAsset* FindSound(std::string_view name) const;
+    const VideoAsset* FindVideo(std::string_view name) const;
+    const SkeletonAsset* FindSkeleton(std::string_view name) const;
+    /// As Find, but a missing asset throws AssetError ("Missing sprite 'Logo'").
+    const SpriteAsset& Sprite(std::string_view name) const;
+    const SoundAsset& Sound(std::string_view name) const;
+    const VideoAsset& Video(std::string_view name) const;
+    const SkeletonAsset& Skeleton(std::string_view name) const;
+
+    static AssetCatalog& Current();
+
+private:
+    std::vector<Manifest> manifests;  // later labels shadow earlier ones
+};
+
+}  // namespace platform::content

@@ -1,0 +1,63 @@
+#include "platform/content/asset_catalog.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::content {
+namespace {
+
+constexpr const char* kManifest = R"({
+  "label": "Builtin",
+  "sprites": { "Star": { "width": 64, "height": 32, "color": "#FF000080",
+                         "alphaMask": { "width": 4, "height": 2, "rows": ["0ff0", "ffff"] } },
+               "Plain": { "width": 8, "height": 8 } },
+  "sounds": { "Logo": { "length": 2.5 } },
+  "videos": { "Intro": { "frames": 300, "frameRate": 30 } },
+  "skeletons": { "Cub": { "skins": ["default", "head/Bear"],
+                          "slots": [ { "name": "hair", "color": "#00FF00" } ],
+                          "animations": [ { "name": "idle", "duration": 1.5,
+                                            "events": [ { "name": "step", "time": 0.5 } ] } ] } }
+})";
+
+TEST(AssetCatalog, ParsesEveryKindAndShadowsByLaterLabels) {
+    AssetCatalog catalog;
+    catalog.Add(Manifest::Parse(kManifest));
+    const auto& star = catalog.Sprite("Star");
+    EXPECT_EQ(star.Width, 64);
+    EXPECT_NEAR(star.Color.A, 128 / 255.0f, 1e-6);
+    ASSERT_TRUE(star.Mask.has_value());
+    EXPECT_EQ(star.Mask->AlphaAt(0.1f, 0.9f), 0.0f);  // top-left pixel is transparent
+    EXPECT_EQ(star.Mask->AlphaAt(0.1f, 0.1f), 1.0f);  // bottom row is opaque
+    EXPECT_FALSE(catalog.Sprite("Plain").Mask.has_value());
+    EXPECT_EQ(catalog.Sound("Logo").Length, 2.5);
+    EXPECT_DOUBLE_EQ(catalog.Video("Intro").Length(), 10.0);
+    const auto& cub = catalog.Skeleton("Cub");
+    EXPECT_EQ(cub.Skins.size(), 2u);
+    EXPECT_EQ(cub.Slots[0].Color, (Rgba{0, 1, 0, 1}));
+    ASSERT_NE(cub.FindAnimation("idle"), nullptr);
+    EXPECT_EQ(cub.FindAnimation("idle")->Events[0].Time, 0.5);
+
+    catalog.Add(Manifest::Parse(R"({"label": "ArcticAll", "sounds": {"Logo": {"length": 1}}})"));
+    EXPECT_EQ(catalog.Sound("Logo").Length, 1.0);
+    catalog.Remove("ArcticAll");
+    EXPECT_EQ(catalog.Sound("Logo").Length, 2.5);
+}
+
+TEST(AssetCatalog, MissingAssetsAndMalformedManifestsGiveClearErrors) {
+    AssetCatalog catalog;
+    try {
+        (void)catalog.Sprite("Nope");
+        FAIL();
+    } catch (const AssetError& e) {
+        EXPECT_EQ(e.Message(), "Missing sprite 'Nope'");
+    }
+    const char* bad[] = {
+        "not json", "[]", R"({"sprites": {}})", R"({"label": "x", "sounds": {"a": {"length": -1}}})",
+        R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "alphaMask": {"width": 2, "height": 1, "rows": ["0"]}}}})",
+        R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "color": "red"}}})",
+        R"({"label": "x", "videos": {"v": {"frames": 1.5, "frameRate": 30}}})",
+    };
+    for (const char* text : bad) EXPECT_THROW(Manifest::Parse(text), AssetError) << text;
+}
+
+}  // namespace
+}  // namespace platform::content
