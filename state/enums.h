@@ -101,45 +101,70 @@ std::optional<E> TryParseOrLog(std::string_view key) {
     return value;
 }
 
+// clang-format off
 #define OSTREVAN_LOCATION_MEMBERS(X) \
-    X(Rainforest) X(Arctic) X(City) X(GreatBarrierReef) X(Serengeti) X(NewYorkCity) X(Galapagos) X(Tahiti)
+    X(Rainforest) X(Arctic) X(City) X(GreatBarrierReef) X(Serengeti) X(NewYorkCity) X(Galapagos) \
+    X(Tahiti)
+// clang-format on
 /// The locations of the globe.
 OSTREVAN_ENUM(Location, OSTREVAN_LOCATION_MEMBERS)
 
-#define OSTREVAN_HOTSPOT_MEMBERS(X)                                                                     \
-    X(Video1)                                                                                           \
-    X(Video2) X(Video3) X(Video4) X(Video5) X(Video6) X(Literacy) X(Numeracy) X(Creativity) X(WordBank) \
-        X(Sentences) X(Comic1) X(Comic2) X(Pictures) X(MySchool) X(Video) X(Animals) X(DotToDot)        \
-            X(Colouring) X(Jigsaw) X(Soundboard) X(Quiz) X(Song) X(BeatTheClock) X(DragAndDrop)         \
-                X(MemoryCards) X(LetterTrace) X(RunnerGame) X(WheresQuorble)
+// clang-format off
+#define OSTREVAN_HOTSPOT_MEMBERS(X) \
+    X(Video1) X(Video2) X(Video3) X(Video4) X(Video5) X(Video6) X(Literacy) X(Numeracy) \
+    X(Creativity) X(WordBank) X(Sentences) X(Comic1) X(Comic2) X(Pictures) X(MySchool) X(Video) \
+    X(Animals) X(DotToDot) X(Colouring) X(Jigsaw) X(Soundboard) X(Quiz) X(Song) X(BeatTheClock) \
+    X(DragAndDrop) X(MemoryCards) X(LetterTrace) X(RunnerGame) X(WheresQuorble)
+// clang-format on
 /// The activities a location can hold.
 OSTREVAN_ENUM(Hotspot, OSTREVAN_HOTSPOT_MEMBERS)
 
-#define OSTREVAN_REWARD_TYPE_MEMBERS(X) X(Badge) X(Card) X(Outfit) X(Stars) X(Tree)
+// clang-format off
+#define OSTREVAN_REWARD_TYPE_MEMBERS(X) \
+    X(Badge) X(Card) X(Outfit) X(Stars) X(Tree)
+// clang-format on
 /// The kind of a reward; a reward carries one typed id of the matching kind.
 OSTREVAN_ENUM(RewardType, OSTREVAN_REWARD_TYPE_MEMBERS)
 
-#define OSTREVAN_AUTH_STATUS_MEMBERS(X) X(Pending) X(Authed) X(UnAuthed)
+// clang-format off
+#define OSTREVAN_AUTH_STATUS_MEMBERS(X) \
+    X(Pending) X(Authed) X(UnAuthed)
+// clang-format on
 /// The account state.
 OSTREVAN_ENUM(AuthStatus, OSTREVAN_AUTH_STATUS_MEMBERS)
 
-#define OSTREVAN_AUTH_PROVIDER_MEMBERS(X) X(None) X(Password) X(Google) X(Apple)
+// clang-format off
+#define OSTREVAN_AUTH_PROVIDER_MEMBERS(X) \
+    X(None) X(Password) X(Google) X(Apple)
+// clang-format on
 /// The sign-in provider of the account.
 OSTREVAN_ENUM(AuthProvider, OSTREVAN_AUTH_PROVIDER_MEMBERS)
 
-#define OSTREVAN_ENV_MEMBERS(X) X(None) X(Development) X(Staging) X(Production)
+// clang-format off
+#define OSTREVAN_ENV_MEMBERS(X) \
+    X(None) X(Development) X(Staging) X(Production)
+// clang-format on
 /// The backend environment.
 OSTREVAN_ENUM(Env, OSTREVAN_ENV_MEMBERS)
 
-#define OSTREVAN_ACCOUNT_MODE_MEMBERS(X) X(Home) X(School)
+// clang-format off
+#define OSTREVAN_ACCOUNT_MODE_MEMBERS(X) \
+    X(Home) X(School)
+// clang-format on
 /// Home or school account.
 OSTREVAN_ENUM(AccountMode, OSTREVAN_ACCOUNT_MODE_MEMBERS)
 
-#define OSTREVAN_DLC_STATUS_MEMBERS(X) X(Pending) X(Ready) X(Downloading) X(Complete)
+// clang-format off
+#define OSTREVAN_DLC_STATUS_MEMBERS(X) \
+    X(Pending) X(Ready) X(Downloading) X(Complete)
+// clang-format on
 /// A location's content status.
 OSTREVAN_ENUM(DlcStatus, OSTREVAN_DLC_STATUS_MEMBERS)
 
-#define OSTREVAN_SCENE_STATE_MEMBERS(X) X(Exploring) X(Map) X(Intro) X(Modal)
+// clang-format off
+#define OSTREVAN_SCENE_STATE_MEMBERS(X) \
+    X(Exploring) X(Map) X(Intro) X(Modal)
+// clang-format on
 /// The state of a location scene.
 OSTREVAN_ENUM(SceneState, OSTREVAN_SCENE_STATE_MEMBERS)
 

@@ -5,10 +5,9 @@
 namespace Ostrevan {
 namespace {
 
-#define OSTREVAN_NAMED_COLOR_(name) \
-    NamedColor {                    \
-#name, Colors::name         \
-    }
+// clang-format off
+#define OSTREVAN_NAMED_COLOR_(name) NamedColor{#name, Colors::name}
+// clang-format on
 
 constexpr std::array palette{
     OSTREVAN_NAMED_COLOR_(ZeroAlpha), OSTREVAN_NAMED_COLOR_(Black),

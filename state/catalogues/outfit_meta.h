@@ -13,15 +13,19 @@
 
 namespace Ostrevan {
 
-#define OSTREVAN_OUTFIT_TYPE_MEMBERS(X) X(Hoodie) X(Dungaree) X(Waiter) X(Safari) X(Inuit) X(Scuba) X(Tuxedo)
+// clang-format off
+#define OSTREVAN_OUTFIT_TYPE_MEMBERS(X) \
+    X(Hoodie) X(Dungaree) X(Waiter) X(Safari) X(Inuit) X(Scuba) X(Tuxedo)
+// clang-format on
 /// The cut of an outfit; it chooses the avatar's body skin.
 OSTREVAN_ENUM(OutfitType, OSTREVAN_OUTFIT_TYPE_MEMBERS)
 
-#define OSTREVAN_OUTFIT_COLOR_MEMBERS(X)                                                                  \
-    X(Yellow)                                                                                             \
-    X(Blue) X(Red) X(Green) X(Pink) X(SafariBrown) X(SafariPurple) X(SafariGreen) X(InuitOrange)          \
-        X(InuitBlue) X(InuitYellow) X(ScubaNavy) X(ScubaPink) X(ScubaAqua) X(TuxedoBlack) X(TuxedoOrange) \
-            X(TuxedoBlue)
+// clang-format off
+#define OSTREVAN_OUTFIT_COLOR_MEMBERS(X) \
+    X(Yellow) X(Blue) X(Red) X(Green) X(Pink) X(SafariBrown) X(SafariPurple) X(SafariGreen) \
+    X(InuitOrange) X(InuitBlue) X(InuitYellow) X(ScubaNavy) X(ScubaPink) X(ScubaAqua) X(TuxedoBlack) \
+    X(TuxedoOrange) X(TuxedoBlue)
+// clang-format on
 /// The colour of an outfit; a cub's `OutfitColorIndex` holds one of these values.
 OSTREVAN_ENUM(OutfitColor, OSTREVAN_OUTFIT_COLOR_MEMBERS)
 

@@ -1,0 +1,51 @@
+#include "state/catalogues/location_meta.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/core/error.h"
+#include "state/catalogues/colors.h"
+
+namespace Ostrevan {
+namespace {
+
+TEST(LocationMeta, OneRowPerLocationInValueOrderWithDistinctHotspots) {
+    const auto rows = LocationMeta::Locations();
+    ASSERT_EQ(rows.size(), EnumCount<Location>());
+    for (Location location : EnumValues<Location>()) {
+        const LocationMeta& row = LocationMeta::Get(location);
+        EXPECT_EQ(&row, &rows[static_cast<std::size_t>(location)]);
+        EXPECT_EQ(row.Location, location);
+        EXPECT_FALSE(row.Title.empty());
+        EXPECT_EQ(row.IsComingSoon, location == Location::Galapagos) << row.Title;
+        const std::set<Hotspot> distinct(row.ValidHotspots.begin(), row.ValidHotspots.end());
+        EXPECT_EQ(distinct.size(), row.ValidHotspots.size()) << row.Title;
+    }
+}
+
+TEST(LocationMeta, RowsCarryTheirDisplayDataAndPaletteColours) {
+    const LocationMeta& rainforest = LocationMeta::Get(Location::Rainforest);
+    EXPECT_EQ(rainforest.TitleWrapped, "Amazon\nRainforest");
+    EXPECT_EQ(rainforest.Description, "");
+    EXPECT_EQ(rainforest.Color, Colors::Green);
+    EXPECT_EQ(LocationMeta::Get(Location::NewYorkCity).Color, Colors::NewYorkCityBlue);
+    EXPECT_EQ(LocationMeta::Get(Location::Tahiti).Color, (Color32{253, 215, 54, 255}));
+
+    const LocationMeta& galapagos = LocationMeta::Get(Location::Galapagos);
+    EXPECT_TRUE(galapagos.IsComingSoon);
+    EXPECT_TRUE(galapagos.ValidHotspots.empty());
+    EXPECT_EQ(galapagos.Color, Colors::Peach);
+}
+
+TEST(LocationMeta, AValueThatIsNoLocationHasNoRow) {
+    try {
+        LocationMeta::Get(static_cast<Location>(8));
+        FAIL() << "no error";
+    } catch (const platform::core::Exception& e) {
+        EXPECT_EQ(e.Kind(), "KeyNotFoundException");
+    }
+}
+
+}  // namespace
+}  // namespace Ostrevan
