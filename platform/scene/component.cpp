@@ -1,6 +1,8 @@
 #include "platform/scene/component.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "platform/core/run_context.h"
 #include "platform/scene/game_object.h"
@@ -47,10 +49,19 @@ InvokeId Component::InvokeRepeating(std::function<void()> callback, float delayS
     return Schedule(std::move(callback), delaySeconds, intervalSeconds, true, nullptr);
 }
 
+namespace {
+// Seconds arrive as float; rounding to whole microseconds keeps 0.1f a tenth of a second, so repeating
+// calls never drift from their schedule.
+core::Duration FromSeconds(float seconds) {
+    return std::chrono::microseconds(std::llround(static_cast<double>(seconds) * 1e6));
+}
+}  // namespace
+
 InvokeId Component::Schedule(std::function<void()> callback, float delaySeconds, float intervalSeconds,
                              bool repeating, const MethodKey* key) {
-    if (repeating && !(intervalSeconds > 0))
-        throw std::invalid_argument("InvokeRepeating needs an interval greater than zero");
+    const core::Duration interval = repeating ? FromSeconds(intervalSeconds) : core::Duration(0);
+    if (repeating && !(intervalSeconds > 0 && interval > core::Duration(0)))
+        throw std::invalid_argument("InvokeRepeating needs an interval of at least a microsecond");
     core::MainLoop& loop = core::RunContext::Current().Loop();
     Invocation inv;
     inv.id = gameObject ? gameObject->world->NextId() : SceneWorld::Current().NextId();
@@ -59,9 +70,9 @@ InvokeId Component::Schedule(std::function<void()> callback, float delaySeconds,
         inv.hasKey = true;
         inv.key = *key;
     }
-    const core::Duration delay = core::Seconds(std::max(0.0f, delaySeconds));
+    const core::Duration delay = FromSeconds(std::max(0.0f, delaySeconds));
     auto fire = [this, id = inv.id, cb = std::move(callback)] { Fire(id, cb); };
-    inv.timer = repeating ? loop.Every(delay, core::Seconds(intervalSeconds), std::move(fire), GetLifetime())
+    inv.timer = repeating ? loop.Every(delay, interval, std::move(fire), GetLifetime())
                           : loop.After(delay, std::move(fire), GetLifetime());
     invocations.push_back(inv);
     return inv.id;
