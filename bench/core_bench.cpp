@@ -46,4 +46,5 @@ BENCHMARK(BM_EmptyFrame);
 
 }  // namespace
 
+
 BENCHMARK_MAIN();
