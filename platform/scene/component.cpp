@@ -6,6 +6,7 @@
 
 #include "platform/core/run_context.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_world.h"
 
 namespace platform::scene {
@@ -49,17 +50,9 @@ InvokeId Component::InvokeRepeating(std::function<void()> callback, float delayS
     return Schedule(std::move(callback), delaySeconds, intervalSeconds, true, nullptr);
 }
 
-namespace {
-// Seconds arrive as float; rounding to whole microseconds keeps 0.1f a tenth of a second, so repeating
-// calls never drift from their schedule.
-core::Duration FromSeconds(float seconds) {
-    return std::chrono::microseconds(std::llround(static_cast<double>(seconds) * 1e6));
-}
-}  // namespace
-
 InvokeId Component::Schedule(std::function<void()> callback, float delaySeconds, float intervalSeconds,
                              bool repeating, const MethodKey* key) {
-    const core::Duration interval = repeating ? FromSeconds(intervalSeconds) : core::Duration(0);
+    const core::Duration interval = repeating ? DurationFromSeconds(intervalSeconds) : core::Duration(0);
     if (repeating && !(intervalSeconds > 0 && interval > core::Duration(0)))
         throw std::invalid_argument("InvokeRepeating needs an interval of at least a microsecond");
     core::MainLoop& loop = core::RunContext::Current().Loop();
@@ -70,7 +63,7 @@ InvokeId Component::Schedule(std::function<void()> callback, float delaySeconds,
         inv.hasKey = true;
         inv.key = *key;
     }
-    const core::Duration delay = FromSeconds(std::max(0.0f, delaySeconds));
+    const core::Duration delay = DurationFromSeconds(std::max(0.0f, delaySeconds));
     auto fire = [this, id = inv.id, cb = std::move(callback)] { Fire(id, cb); };
     inv.timer = repeating ? loop.Every(delay, interval, std::move(fire), GetLifetime())
                           : loop.After(delay, std::move(fire), GetLifetime());

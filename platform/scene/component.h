@@ -20,6 +20,9 @@
 // coroutine that is a member function of a component then ends quietly at its next resumption (its
 // awaiters see cancellation), and timers, invocations and event handlers bound to it never run again.
 //
+// The destructor runs when the component is freed: after OnDestroy, or at run-context shutdown, where no
+// hook runs. It must not touch the scene.
+//
 // Execution order: a type runs by the order registered with SetExecutionOrder<T>(), else by its own
 // `static constexpr int DefaultExecutionOrder`, else 0; lower runs first.
 

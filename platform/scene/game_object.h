@@ -15,6 +15,7 @@
 //   immediate use: keep a Handle for anything that outlives the frame.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,7 +34,11 @@ class Scene;
 class SceneWorld;
 
 class GameObject final : public core::HasLifetime {
-    struct Key {};
+    /// Only the scene world creates objects.
+    class Key {
+        friend class SceneWorld;
+        Key() = default;
+    };
 
 public:
     /// A new object under `parent` (none: a root of the active scene, or of the scene being built), at

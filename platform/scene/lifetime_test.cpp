@@ -39,7 +39,7 @@ struct Watcher {
 
 struct Service {
     static core::Task<> Run(std::vector<std::string>* trace) {
-        co_await core::Delay(50);
+        co_await WaitForSeconds(0.05f);
         trace->push_back("service: after delay in scene " + SceneManager::GetActiveScene().Name());
         co_await WaitForEndOfFrame();
         trace->push_back("service: after end of frame");

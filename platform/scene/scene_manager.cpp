@@ -1,5 +1,9 @@
 #include "platform/scene/scene_manager.h"
 
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/delay.h"
 #include "platform/scene/scene_world.h"
 
 namespace platform::scene {
@@ -62,6 +66,14 @@ GameObject& Instantiate(const Prefab& prefab, Vector3 position, float rotation, 
 
 core::Task<> WaitForEndOfFrame() {
     return SceneWorld::Current().WaitForEndOfFrame();
+}
+
+core::Duration DurationFromSeconds(float seconds) {
+    return std::chrono::microseconds(std::llround(static_cast<double>(seconds) * 1e6));
+}
+
+core::Task<> WaitForSeconds(float seconds, core::CancellationToken token) {
+    return core::Delay(DurationFromSeconds(seconds), std::move(token));
 }
 
 namespace detail {

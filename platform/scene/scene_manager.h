@@ -24,7 +24,9 @@
 #include <string_view>
 #include <typeindex>
 
+#include "platform/core/cancellation.h"
 #include "platform/core/error.h"
+#include "platform/core/main_loop.h"
 #include "platform/core/task.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -121,6 +123,11 @@ T& Instantiate(const Prefab& prefab, ParentRef parent = nullptr) {
 
 /// Completes in this frame's end-of-frame phase (the next frame's once this frame's waits have run).
 core::Task<> WaitForEndOfFrame();
+
+/// Seconds as the engine's float times give them, rounded to whole microseconds so 0.1f stays a tenth.
+core::Duration DurationFromSeconds(float seconds);
+/// The timed routine's wait: completes in the timer phase once `seconds` have passed (as core::Delay).
+core::Task<> WaitForSeconds(float seconds, core::CancellationToken token = {});
 
 namespace detail {
 void SetExecutionOrder(std::type_index type, int order);
