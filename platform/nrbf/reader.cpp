@@ -1,0 +1,660 @@
+#include "platform/nrbf/reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "platform/nrbf/wire.h"
+
+namespace platform::nrbf {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
+
+using wire::RecordType;
+
+// What an object id names.
+struct Target {
+    enum Kind : std::uint8_t { None, Node, SlotString, TopString };
+    Kind kind = None;
+    std::uint32_t node = 0;   // Node: the node; SlotString: the node holding the string
+    std::uint32_t index = 0;  // SlotString: the slot; TopString: the top-level string
+};
+
+// Ids of a well-formed stream are small; those are kept in two dense tables (positive and negative),
+// grown only as far as the input size allows, and any other id in a map.
+class IdTable {
+public:
+    explicit IdTable(std::size_t inputSize) : dense(inputSize) {}
+
+    const Target* Find(std::int32_t id) const {
+        const std::uint64_t key = Key(id);
+        const auto& table = id > 0 ? positive : negative;
+        if (key < table.size()) return table[key].kind == Target::None ? nullptr : &table[key];
+        if (key < dense) return nullptr;
+        const auto it = sparse.find(id);
+        return it == sparse.end() ? nullptr : &it->second;
+    }
+
+    bool Add(std::int32_t id, Target target) {
+        const std::uint64_t key = Key(id);
+        if (key < dense) {
+            auto& table = id > 0 ? positive : negative;
+            if (key >= table.size())
+                table.resize(std::min<std::size_t>(dense, std::max<std::size_t>(key + 1, table.size() * 2)));
+            if (table[key].kind != Target::None) return false;
+            table[key] = target;
+            return true;
+        }
+        return sparse.emplace(id, target).second;
+    }
+
+private:
+    static std::uint64_t Key(std::int32_t id) {
+        return id > 0 ? static_cast<std::uint64_t>(id)
+                      : static_cast<std::uint64_t>(-static_cast<std::int64_t>(id));
+    }
+
+    std::size_t dense;
+    std::vector<Target> positive;
+    std::vector<Target> negative;
+    std::unordered_map<std::int32_t, Target> sparse;
+};
+
+class Parser {
+public:
+    Parser(std::span<const std::uint8_t> bytes, const Limits& limits)
+        : in(bytes), limits(limits), ids(bytes.size()) {}
+
+    Graph Run() {
+        ReadHeader();
+        while (true) {
+            const std::size_t at = pos;
+            const auto type = static_cast<RecordType>(U8());
+            if (type == RecordType::MessageEnd) break;
+            switch (type) {
+                case RecordType::BinaryLibrary:
+                    ReadLibrary();
+                    break;
+                case RecordType::BinaryObjectString: {
+                    const std::int32_t id = ReadId("string");
+                    std::string text = ReadString();
+                    CountString(text.size(), at);
+                    Register(id, {Target::TopString, 0, static_cast<std::uint32_t>(topStrings.size())}, at);
+                    topStrings.push_back(std::move(text));
+                    break;
+                }
+                case RecordType::ClassWithId:
+                case RecordType::SystemClassWithMembersAndTypes:
+                case RecordType::ClassWithMembersAndTypes:
+                case RecordType::BinaryArray:
+                case RecordType::ArraySinglePrimitive:
+                case RecordType::ArraySingleObject:
+                case RecordType::ArraySingleString:
+                    ReadObject(type, at, false);
+                    Drain();
+                    break;
+                default:
+                    Unexpected(type, at, "at the top level");
+            }
+        }
+        if (pos != in.size()) Fail(fmt::format("{} bytes after the message end", in.size() - pos), pos);
+        Resolve();
+        return std::move(graph);
+    }
+
+private:
+    // --- bytes -----------------------------------------------------------------------------------------
+
+    [[noreturn]] void Fail(std::string detail, std::size_t at) const {
+        throw DecodingError(std::move(detail), at);
+    }
+
+    void Need(std::size_t n) const {
+        if (in.size() - pos < n) Fail("the stream ends early", pos);
+    }
+    std::size_t Left() const { return in.size() - pos; }
+
+    std::uint8_t U8() {
+        Need(1);
+        return in[pos++];
+    }
+    template <class T>
+    T Raw() {
+        Need(sizeof(T));
+        T value;
+        std::memcpy(&value, in.data() + pos, sizeof(T));
+        pos += sizeof(T);
+        return value;
+    }
+    std::int32_t I32() { return Raw<std::int32_t>(); }
+
+    std::int32_t ReadId(const char* what) {
+        const std::size_t at = pos;
+        const std::int32_t id = I32();
+        if (id == 0) Fail(fmt::format("a {} with the object id 0", what), at);
+        return id;
+    }
+
+    std::int32_t ReadCount(const char* what) {
+        const std::size_t at = pos;
+        const std::int32_t n = I32();
+        if (n < 0) Fail(fmt::format("a negative {}", what), at);
+        return n;
+    }
+
+    // A length-prefixed UTF-8 string: the byte length in 7-bit groups (at most five, below 2^31).
+    std::string_view ReadStringView() {
+        const std::size_t at = pos;
+        std::uint32_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t b = U8();
+            if (shift == 28 && b > 0x07) Fail("a string length that does not fit 31 bits", at);
+            length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+        }
+        if (length > limits.MaxStringBytes)
+            Fail(fmt::format("a string of {} bytes, over the limit", length), at);
+        Need(length);
+        std::string_view text(reinterpret_cast<const char*>(in.data() + pos), length);
+        if (!wire::ValidUtf8(text)) Fail("a string that is not valid UTF-8", at);
+        pos += length;
+        return text;
+    }
+    std::string ReadString() { return std::string(ReadStringView()); }
+
+    std::string ReadName(const char* what) {
+        const std::size_t at = pos;
+        std::string name = ReadString();
+        if (name.empty()) Fail(fmt::format("an empty {}", what), at);
+        return name;
+    }
+
+    void CountString(std::size_t bytes, std::size_t at) {
+        totalStringBytes += bytes;
+        if (totalStringBytes > limits.MaxTotalStringBytes) Fail("the strings pass the total size limit", at);
+    }
+
+    void CountElements(std::uint64_t n, std::size_t at) {
+        if (n > limits.MaxTotalElements - totalElements) Fail("the arrays pass the element limit", at);
+        totalElements += static_cast<std::size_t>(n);
+    }
+
+    PrimitiveType ReadPrimitiveType() {
+        const std::size_t at = pos;
+        const auto type = static_cast<PrimitiveType>(U8());
+        if (!IsValuePrimitive(type)) Fail(fmt::format("the primitive type {}", static_cast<int>(type)), at);
+        return type;
+    }
+
+    char16_t ReadChar() {
+        const std::size_t at = pos;
+        const std::uint8_t b0 = U8();
+        if (b0 < 0x80) return b0;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            const std::uint8_t b1 = U8();
+            if ((b1 & 0xC0) != 0x80) Fail("a char that is not valid UTF-8", at);
+            return static_cast<char16_t>(((b0 & 0x1F) << 6) | (b1 & 0x3F));
+        }
+        if (b0 >= 0xE0 && b0 <= 0xEF) {
+            const std::uint8_t b1 = U8();
+            const std::uint8_t b2 = U8();
+            const bool ok = (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && !(b0 == 0xE0 && b1 < 0xA0) &&
+                            !(b0 == 0xED && b1 > 0x9F);
+            if (!ok) Fail("a char that is not valid UTF-8 or a surrogate", at);
+            return static_cast<char16_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+        }
+        Fail("a char that is not valid UTF-8 or outside the 16-bit range", at);
+    }
+
+    Value ReadPrimitive(PrimitiveType type) {
+        const std::size_t at = pos;
+        switch (type) {
+            case PrimitiveType::Boolean: {
+                const std::uint8_t b = U8();
+                if (b > 1) Fail(fmt::format("the boolean byte {}", b), at);
+                return b == 1;
+            }
+            case PrimitiveType::Byte:
+                return U8();
+            case PrimitiveType::SByte:
+                return Raw<std::int8_t>();
+            case PrimitiveType::Char:
+                return ReadChar();
+            case PrimitiveType::Decimal: {
+                Value v = Decimal{ReadString()};
+                if (!wire::ValidDecimalText(std::get<Decimal>(v).Text)) Fail("a malformed decimal", at);
+                return v;
+            }
+            case PrimitiveType::Double:
+                return Raw<double>();
+            case PrimitiveType::Int16:
+                return Raw<std::int16_t>();
+            case PrimitiveType::Int32:
+                return Raw<std::int32_t>();
+            case PrimitiveType::Int64:
+                return Raw<std::int64_t>();
+            case PrimitiveType::Single:
+                return Raw<float>();
+            case PrimitiveType::TimeSpan:
+                return TimeSpan{Raw<std::int64_t>()};
+            case PrimitiveType::DateTime: {
+                Value v = DateTime{Raw<std::uint64_t>()};
+                if (!wire::PrimitiveFault(v).empty()) Fail("a date-time past the last tick", at);
+                return v;
+            }
+            case PrimitiveType::UInt16:
+                return Raw<std::uint16_t>();
+            case PrimitiveType::UInt32:
+                return Raw<std::uint32_t>();
+            case PrimitiveType::UInt64:
+                return Raw<std::uint64_t>();
+            default:
+                Fail("a value of an invalid primitive type", at);
+        }
+    }
+
+    // --- records ---------------------------------------------------------------------------------------
+
+    [[noreturn]] void Unexpected(RecordType type, std::size_t at, const char* where) const {
+        switch (type) {
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
+                Fail("a class record without member types (not supported)", at);
+            case RecordType::MethodCall:
+            case RecordType::MethodReturn:
+                Fail("a remoting method record (not supported)", at);
+            default:
+                Fail(fmt::format("record type {} {}", static_cast<int>(type), where), at);
+        }
+    }
+
+    void ReadHeader() {
+        if (in.empty()) Fail("the stream is empty", 0);
+        if (U8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+            Fail("the stream does not begin with a serialization header", 0);
+        rootId = I32();
+        I32();  // header id: only remoting gives it a meaning
+        const std::int32_t major = I32();
+        const std::int32_t minor = I32();
+        if (major != 1 || minor != 0) Fail(fmt::format("format version {}.{}", major, minor), 9);
+        if (rootId == 0) Fail("the root id is 0", 1);
+    }
+
+    void ReadLibrary() {
+        const std::size_t at = pos;
+        const std::int32_t id = I32();
+        std::string name = ReadName("library name");
+        if (!libraries.emplace(id, std::move(name)).second) Fail(fmt::format("library id {} twice", id), at);
+    }
+
+    const std::string& Library(std::int32_t id, std::size_t at) const {
+        const auto it = libraries.find(id);
+        if (it == libraries.end())
+            Fail(fmt::format("library id {} before any library record names it", id), at);
+        return it->second;
+    }
+
+    void Register(std::int32_t id, Target target, std::size_t at) {
+        if (!ids.Add(id, target)) Fail(fmt::format("object id {} twice", id), at);
+    }
+
+    TypeSpec ReadAdditionalInfo(BinaryType kind) {
+        TypeSpec spec;
+        spec.Kind = kind;
+        switch (kind) {
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray:
+                spec.Primitive = ReadPrimitiveType();
+                break;
+            case BinaryType::SystemClass:
+                spec.ClassName = ReadName("class name");
+                break;
+            case BinaryType::Class: {
+                spec.ClassName = ReadName("class name");
+                const std::size_t at = pos;
+                spec.Library = Library(I32(), at);
+                break;
+            }
+            default:
+                break;
+        }
+        return spec;
+    }
+
+    BinaryType ReadBinaryType() {
+        const std::size_t at = pos;
+        const std::uint8_t b = U8();
+        if (b > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
+            Fail(fmt::format("member type kind {}", b), at);
+        return static_cast<BinaryType>(b);
+    }
+
+    std::shared_ptr<const ClassInfo> ReadClassInfo(bool system, std::size_t at) {
+        auto info = std::make_shared<ClassInfo>();
+        info->Name = ReadName("class name");
+        const std::size_t countAt = pos;
+        const std::int32_t count = ReadCount("member count");
+        if (static_cast<std::size_t>(count) > limits.MaxMembers)
+            Fail(fmt::format("{} members, over the limit", count), countAt);
+        // Each member takes at least a name byte and a type byte.
+        if (static_cast<std::size_t>(count) > Left() / 2) Fail("the stream ends early", pos);
+        info->Members.resize(static_cast<std::size_t>(count));
+        for (auto& member : info->Members) member.Name = ReadName("member name");
+        CheckUniqueNames(*info, at);
+        std::vector<BinaryType> kinds(info->Members.size());
+        for (auto& kind : kinds) kind = ReadBinaryType();
+        for (std::size_t i = 0; i < kinds.size(); ++i) info->Members[i].Type = ReadAdditionalInfo(kinds[i]);
+        if (!system) {
+            const std::size_t libAt = pos;
+            info->Library = Library(I32(), libAt);
+        }
+        return info;
+    }
+
+    void CheckUniqueNames(const ClassInfo& info, std::size_t at) const {
+        std::vector<std::string_view> names;
+        names.reserve(info.Members.size());
+        for (const auto& member : info.Members) names.emplace_back(member.Name);
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice != names.end()) Fail(fmt::format("class {} names member {} twice", info.Name, *twice), at);
+    }
+
+    std::shared_ptr<const ArrayInfo> CommonArray(BinaryType kind, PrimitiveType primitive) {
+        auto& slot = kind == BinaryType::Primitive ? primitiveArrays[static_cast<std::size_t>(primitive)]
+                     : kind == BinaryType::String  ? stringArray
+                                                   : objectArray;
+        if (!slot) {
+            auto info = std::make_shared<ArrayInfo>();
+            info->Element.Kind = kind;
+            info->Element.Primitive = kind == BinaryType::Primitive ? primitive : PrimitiveType::Null;
+            slot = std::move(info);
+        }
+        return slot;
+    }
+
+    std::shared_ptr<const ArrayInfo> SharedArrayInfo(ArrayInfo info) {
+        const bool common = info.Shape == ArrayShape::Single && (info.Element.Kind == BinaryType::Primitive ||
+                                                                 info.Element.Kind == BinaryType::String ||
+                                                                 info.Element.Kind == BinaryType::Object);
+        if (common) return CommonArray(info.Element.Kind, info.Element.Primitive);
+        std::string key;
+        key += static_cast<char>(info.Shape);
+        key += static_cast<char>(info.Element.Kind);
+        key += static_cast<char>(info.Element.Primitive);
+        key += info.Element.ClassName;
+        key += '\0';
+        key += info.Element.Library;
+        key += '\0';
+        for (const std::int32_t d : info.Dimensions) key.append(reinterpret_cast<const char*>(&d), sizeof d);
+        auto& slot = arrayInfos[key];
+        if (!slot) slot = std::make_shared<const ArrayInfo>(std::move(info));
+        return slot;
+    }
+
+    // Reads an object or array record (its type byte already read at `at`), registers its id and, when it
+    // has member values or elements to come, pushes a frame for them.
+    ObjectRef ReadObject(RecordType type, std::size_t at, bool embedded) {
+        switch (type) {
+            case RecordType::ClassWithId: {
+                const std::int32_t id = ReadId("class object");
+                const std::size_t metaAt = pos;
+                const std::int32_t metadataId = I32();
+                const Target* meta = ids.Find(metadataId);
+                if (!meta || meta->kind != Target::Node || graph.At({meta->node}).Kind != NodeKind::Class)
+                    Fail(fmt::format("metadata id {} names no earlier class record", metadataId), metaAt);
+                return StartClass(id, graph.At({meta->node}).Class, at, embedded);
+            }
+            case RecordType::SystemClassWithMembersAndTypes:
+            case RecordType::ClassWithMembersAndTypes: {
+                const std::int32_t id = ReadId("class object");
+                auto info = ReadClassInfo(type == RecordType::SystemClassWithMembersAndTypes, at);
+                return StartClass(id, std::move(info), at, embedded);
+            }
+            case RecordType::ArraySinglePrimitive: {
+                const std::int32_t id = ReadId("array");
+                const std::int32_t length = ReadCount("array length");
+                const PrimitiveType element = ReadPrimitiveType();
+                return StartArray(id, CommonArray(BinaryType::Primitive, element),
+                                  static_cast<std::uint32_t>(length), at, embedded);
+            }
+            case RecordType::ArraySingleObject:
+            case RecordType::ArraySingleString: {
+                const std::int32_t id = ReadId("array");
+                const std::int32_t length = ReadCount("array length");
+                const auto kind =
+                    type == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
+                return StartArray(id, CommonArray(kind, PrimitiveType::Null),
+                                  static_cast<std::uint32_t>(length), at, embedded);
+            }
+            case RecordType::BinaryArray: {
+                const std::int32_t id = ReadId("array");
+                const std::size_t shapeAt = pos;
+                const std::uint8_t shape = U8();
+                if (shape >= 3 && shape <= 5) Fail("an array with lower bounds (not supported)", shapeAt);
+                if (shape > 5) Fail(fmt::format("array shape {}", shape), shapeAt);
+                ArrayInfo info;
+                info.Shape = static_cast<ArrayShape>(shape);
+                const std::size_t rankAt = pos;
+                const std::int32_t rank = I32();
+                const bool rectangular = info.Shape == ArrayShape::Rectangular;
+                if (rectangular ? (rank < 2 || rank > wire::MaxRank) : rank != 1)
+                    Fail(fmt::format("rank {} for this array shape", rank), rankAt);
+                std::uint64_t length = 1;
+                for (std::int32_t i = 0; i < rank; ++i) {
+                    const std::int32_t d = ReadCount("array length");
+                    length *= static_cast<std::uint64_t>(d);
+                    if (length > limits.MaxTotalElements) Fail("the arrays pass the element limit", rankAt);
+                    if (rectangular) info.Dimensions.push_back(d);
+                }
+                info.Element = ReadAdditionalInfo(ReadBinaryType());
+                return StartArray(id, SharedArrayInfo(std::move(info)), static_cast<std::uint32_t>(length),
+                                  at, embedded);
+            }
+            default:
+                Unexpected(type, at, "where an object was expected");
+        }
+    }
+
+    ObjectRef StartClass(std::int32_t id, std::shared_ptr<const ClassInfo> info, std::size_t at,
+                         bool embedded) {
+        const ObjectRef ref = graph.AddClass(std::move(info), embedded);
+        graph.At(ref).Offset = at;
+        Register(id, {Target::Node, ref.Index, 0}, at);
+        Push(ref, at);
+        return ref;
+    }
+
+    ObjectRef StartArray(std::int32_t id, std::shared_ptr<const ArrayInfo> info, std::uint32_t length,
+                         std::size_t at, bool embedded) {
+        CountElements(length, at);
+        const TypeSpec& element = info->Element;
+        if (element.Kind == BinaryType::Primitive &&
+            static_cast<std::uint64_t>(length) * wire::MinSize(element.Primitive) > Left())
+            Fail("the stream ends early", pos);
+        const ObjectRef ref = graph.AddArray(std::move(info), length, embedded);
+        Node& node = graph.At(ref);
+        node.Offset = at;
+        Register(id, {Target::Node, ref.Index, 0}, at);
+        if (element.Kind == BinaryType::Primitive) {
+            // Raw values in place, no records to nest.
+            const PrimitiveType type = element.Primitive;
+            for (Value& v : graph.Values(ref)) v = ReadPrimitive(type);
+        } else {
+            Push(ref, at);
+        }
+        return ref;
+    }
+
+    struct Frame {
+        std::uint32_t node;
+        std::uint32_t next;
+        std::uint32_t count;
+        const ClassInfo* cls;  // class objects
+        const TypeSpec* slot;  // arrays: the element type
+    };
+
+    void Push(ObjectRef ref, std::size_t at) {
+        const Node& node = graph.At(ref);
+        if (node.Count == 0) return;
+        if (stack.size() >= limits.MaxNesting) Fail("records nested too deeply", at);
+        stack.push_back({ref.Index, 0, node.Count, node.Kind == NodeKind::Class ? node.Class.get() : nullptr,
+                         node.Kind == NodeKind::Array ? &node.Array->Element : nullptr});
+    }
+
+    // Reads the member values and elements of the pushed frames, nesting records as they come.
+    void Drain() {
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next == f.count) {
+                stack.pop_back();
+                continue;
+            }
+            const TypeSpec& slot = f.cls ? f.cls->Members[f.next].Type : *f.slot;
+            const ObjectRef owner{f.node};
+            const std::uint32_t index = f.next;
+            if (slot.Kind == BinaryType::Primitive) {
+                graph.Values(owner)[index] = ReadPrimitive(slot.Primitive);
+                ++f.next;
+                continue;
+            }
+            std::size_t at = pos;
+            auto type = static_cast<RecordType>(U8());
+            while (type == RecordType::BinaryLibrary) {
+                ReadLibrary();
+                at = pos;
+                type = static_cast<RecordType>(U8());
+            }
+            switch (type) {
+                case RecordType::ObjectNull:
+                    ++f.next;
+                    break;
+                case RecordType::ObjectNullMultiple256:
+                case RecordType::ObjectNullMultiple: {
+                    if (f.cls) Fail("a run of nulls among the members of a class", at);
+                    const std::uint32_t n = type == RecordType::ObjectNullMultiple256
+                                                ? U8()
+                                                : static_cast<std::uint32_t>(ReadCount("null count"));
+                    if (n == 0 || n > f.count - f.next)
+                        Fail("a run of nulls that does not fit its array", at);
+                    f.next += n;
+                    break;
+                }
+                case RecordType::MemberReference: {
+                    const std::int32_t id = ReadId("reference");
+                    fixups.push_back({owner.Index, index, id, &slot, at});
+                    ++f.next;
+                    break;
+                }
+                case RecordType::BinaryObjectString: {
+                    const std::int32_t id = ReadId("string");
+                    std::string text = ReadString();
+                    CountString(text.size(), at);
+                    Value v = std::move(text);
+                    if (!SlotMismatch(slot, v, graph).empty())
+                        Fail("a string where the member type allows none", at);
+                    Register(id, {Target::SlotString, owner.Index, index}, at);
+                    graph.Values(owner)[index] = std::move(v);
+                    ++f.next;
+                    break;
+                }
+                case RecordType::MemberPrimitiveTyped: {
+                    if (slot.Kind != BinaryType::Object && slot.Kind != BinaryType::SystemClass)
+                        Fail("a boxed primitive where the member type allows none", at);
+                    const PrimitiveType boxed = ReadPrimitiveType();
+                    graph.Values(owner)[index] = ReadPrimitive(boxed);
+                    ++f.next;
+                    break;
+                }
+                case RecordType::ClassWithId:
+                case RecordType::SystemClassWithMembersAndTypes:
+                case RecordType::ClassWithMembersAndTypes:
+                case RecordType::BinaryArray:
+                case RecordType::ArraySinglePrimitive:
+                case RecordType::ArraySingleObject:
+                case RecordType::ArraySingleString: {
+                    ++f.next;  // `f` dies with the push below
+                    const ObjectRef child = ReadObject(type, at, true);
+                    const Value v = child;
+                    const std::string_view mismatch = SlotMismatch(slot, v, graph);
+                    if (!mismatch.empty()) Fail(std::string(mismatch), at);
+                    graph.Values(owner)[index] = v;
+                    break;
+                }
+                default:
+                    Unexpected(type, at, "where a member value was expected");
+            }
+        }
+    }
+
+    // --- references ------------------------------------------------------------------------------------
+
+    const std::string& StringOf(const Target& t) const {
+        if (t.kind == Target::TopString) return topStrings[t.index];
+        return std::get<std::string>(graph.Values({t.node})[t.index]);
+    }
+
+    void Resolve() {
+        const Target* root = ids.Find(rootId);
+        if (!root) Fail(fmt::format("the root object {} is not in the stream", rootId), 1);
+        if (root->kind == Target::Node) {
+            graph.Root = ObjectRef{root->node};
+            graph.At({root->node}).Embedded = false;
+        } else {
+            CountString(StringOf(*root).size(), 1);
+            graph.Root = StringOf(*root);
+        }
+        for (const Fixup& f : fixups) {
+            const Target* t = ids.Find(f.id);
+            if (!t) Fail(fmt::format("a reference to object {}, which is not in the stream", f.id), f.at);
+            Value v;
+            if (t->kind == Target::Node) {
+                v = ObjectRef{t->node};
+            } else {
+                CountString(StringOf(*t).size(), f.at);
+                v = StringOf(*t);
+            }
+            const std::string_view mismatch = SlotMismatch(*f.slot, v, graph);
+            if (!mismatch.empty()) Fail(fmt::format("reference to object {}: {}", f.id, mismatch), f.at);
+            graph.Values({f.node})[f.index] = std::move(v);
+        }
+    }
+
+    struct Fixup {
+        std::uint32_t node;
+        std::uint32_t index;
+        std::int32_t id;
+        const TypeSpec* slot;
+        std::size_t at;
+    };
+
+    std::span<const std::uint8_t> in;
+    std::size_t pos = 0;
+    const Limits& limits;
+    Graph graph;
+    std::int32_t rootId = 0;
+    IdTable ids;
+    std::unordered_map<std::int32_t, std::string> libraries;
+    std::vector<std::string> topStrings;
+    std::vector<Fixup> fixups;
+    std::vector<Frame> stack;
+    std::size_t totalElements = 0;
+    std::size_t totalStringBytes = 0;
+    std::shared_ptr<const ArrayInfo> primitiveArrays[17];
+    std::shared_ptr<const ArrayInfo> objectArray;
+    std::shared_ptr<const ArrayInfo> stringArray;
+    std::unordered_map<std::string, std::shared_ptr<const ArrayInfo>> arrayInfos;
+};
+
+}  // namespace
+
+Graph Read(std::span<const std::uint8_t> bytes, const Limits& limits) {
+    return Parser(bytes, limits).Run();
+}
+
+}  // namespace platform::nrbf

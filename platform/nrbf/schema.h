@@ -1,0 +1,1115 @@
+#pragma once
+// Maps C++ classes onto object graphs, the way .NET's formatter stores the classes a schema names.
+//
+// A caller registers each stored class once: its .NET class name, its library (assembly) name, and its
+// members in stored order, each a field (or a getter/setter pair) whose C++ type says how it is stored:
+//   bool, std::int8_t ... std::uint64_t, float, double, char16_t, DateTime, TimeSpan, Decimal
+//                               the primitive of that type
+//   std::string                 a string (never null); std::optional<std::string> a string or null
+//   a registered enum           a nested record of the enum's class with the one member "value__"
+//   a registered class          a reference to an object of the class (never null); std::optional<T>,
+//                               std::unique_ptr<T>: the same or null; std::shared_ptr<T>: the same or null,
+//                               and one C++ object held twice is one stored object referred to twice
+//   a registered struct         a nested record of the struct's class, in place (never null)
+//   std::vector<E>              an array of E (bool[], string[], Ostrevan.Cub[], ...)
+//   with AsList<>               .NET's List<E>: "System.Collections.Generic.List`1[[E...]]" with
+//                               "_items" (capacity-length array), "_size", "_version"
+//   with AsDictionary<>         .NET's Dictionary<K,V>: "Version", "Comparer", "HashSize" and, once it
+//                               has entries, "KeyValuePairs" (an array of KeyValuePair structs with
+//                               "key" and "value"); any map with iteration over (key, value) pairs and
+//                               TryAdd or emplace (std::map, an insertion-ordered map, ...)
+// Classes derived from .NET's List<E> or Dictionary<K,V> register with `List` or `Dictionary`: their
+// own class name with the list members prefixed "List`1+", or the dictionary members as they are.
+//
+// Reading is strict: a class object must carry exactly the registered class name, library and member
+// names (in any order); an unknown class, a missing or extra member, a value of another type, a null
+// where none is allowed, a repeated dictionary key, a reference cycle or nesting deeper than
+// `Limits::MaxDecodeDepth` is a DecodingError naming the member path and the offending record's byte
+// offset. No C++ object is ever chosen by a name in the input: each member's C++ type says what it must
+// hold. A decoded object's after-read step runs once its own members are decoded.
+//
+// A schema is built once and then used from the main thread only; registering ends with the first use.
+
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/nrbf/error.h"
+#include "platform/nrbf/graph.h"
+#include "platform/nrbf/reader.h"
+#include "platform/nrbf/writer.h"
+
+namespace platform::nrbf {
+
+/// The platform library's name, which .NET writes into the names of generic classes.
+inline constexpr std::string_view PlatformLibrary =
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+
+/// Storage selectors for members whose C++ type alone does not say how they are stored.
+struct Auto {};
+template <class Element = Auto>
+struct AsList {};
+template <class Key = Auto, class Value = Auto>
+struct AsDictionary {};
+
+class Schema;
+class Encoder;
+class Decoder;
+
+/// Builds the graph of one C++ object graph. Codecs use it; callers use `Schema::ToGraph`.
+class Encoder {
+public:
+    explicit Encoder(Graph& graph) : graph(graph) {}
+
+    Graph& Out() { return graph; }
+    /// The stored form already made for this C++ object (held through shared pointers), if any.
+    const Value* FindShared(const void* object, std::type_index type) const;
+    void AddShared(const void* object, std::type_index type, Value stored);
+    /// The one comparer object of this class in the graph (.NET shares the default comparer).
+    ObjectRef Comparer(const std::shared_ptr<const ClassInfo>& info);
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const void*, std::type_index>& k) const {
+            return std::hash<const void*>()(k.first) ^ k.second.hash_code();
+        }
+    };
+    Graph& graph;
+    std::unordered_map<std::pair<const void*, std::type_index>, Value, KeyHash> shared;
+    std::unordered_map<std::string_view, ObjectRef> comparers;  // by class name
+};
+
+/// Reads C++ objects out of one graph. Codecs use it; callers use `Schema::FromGraph`.
+class Decoder {
+public:
+    Decoder(const Graph& graph, const Limits& limits);
+
+    const Graph& In() const { return graph; }
+    /// A DecodingError at the record of the object being decoded.
+    [[noreturn]] void Fail(std::string detail) const;
+    [[noreturn]] void FailAt(ObjectRef at, std::string detail) const;
+
+    /// The class object `value` refers to, which must be of class `name` in `library` (empty: the
+    /// platform library), with the given members (an optional one may be absent). Returns the member
+    /// slots in the order asked, -1 for an absent optional member. `owner` keys the cached mapping.
+    struct Want {
+        std::string Name;
+        bool Optional = false;
+    };
+    ObjectRef ExpectClass(const Value& value, std::string_view what);
+    const std::vector<std::int32_t>& Slots(ObjectRef object, const void* owner, std::string_view name,
+                                           std::string_view library, std::span<const Want> wants);
+    /// The array `value` refers to (single or jagged).
+    ObjectRef ExpectArray(const Value& value, std::string_view what);
+
+    /// Marks an object as being decoded: a second visit before it ends is a cycle; also bounds depth and
+    /// the total work (objects shared in the input and copied in C++ count each time).
+    class Visit {
+    public:
+        Visit(Decoder& decoder, ObjectRef object);
+        ~Visit();
+        Visit(const Visit&) = delete;
+        Visit& operator=(const Visit&) = delete;
+
+    private:
+        Decoder& decoder;
+        std::uint32_t object;
+        std::uint32_t parent;
+    };
+
+    std::shared_ptr<void> FindShared(ObjectRef object, std::type_index type) const;
+    void AddShared(ObjectRef object, std::type_index type, std::shared_ptr<void> decoded);
+
+private:
+    static constexpr std::uint32_t NoObject = 0xFFFFFFFFu;
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const void*, const void*>& k) const {
+            return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+        }
+    };
+    struct SharedHash {
+        std::size_t operator()(const std::pair<std::uint32_t, std::type_index>& k) const {
+            return std::hash<std::uint32_t>()(k.first) ^ k.second.hash_code();
+        }
+    };
+
+    const Graph& graph;
+    const Limits& limits;
+    std::vector<std::uint8_t> active;
+    std::size_t depth = 0;
+    std::size_t work = 0;
+    std::size_t workLimit;
+    std::uint32_t current = NoObject;
+    std::unordered_map<std::pair<const void*, const void*>, std::vector<std::int32_t>, KeyHash> slots;
+    std::unordered_map<std::pair<std::uint32_t, std::type_index>, std::shared_ptr<void>, SharedHash>
+        decodedShared;
+};
+
+namespace detail {
+
+/// What every codec knows about its stored type once resolved.
+struct TypeFacts {
+    TypeSpec Spec;           // the declared type of a member holding it
+    std::string TypeName;    // "Ostrevan.Cub", "System.Int32", "System.String[]"
+    std::string Library;     // empty: the platform library
+    bool ValueType = false;  // a .NET value type: stored in place, never null
+    bool IsArray = false;
+    bool IsEnum = false;
+};
+
+/// "Name, Library" as generic class names spell their arguments.
+std::string QualifiedName(const TypeFacts& facts, const Schema& schema);
+/// The member type of an array whose elements are of this type.
+TypeSpec ArraySpecOf(const TypeFacts& element);
+/// The size of the bucket table .NET's dictionary has after `count` additions to an empty one.
+std::int32_t DictionaryHashSize(std::size_t count);
+/// A short description of what a value holds, for error messages.
+std::string Describe(const Value& value);
+
+/// A registered C++ type.
+struct EntryBase {
+    virtual ~EntryBase() = default;
+    virtual void Resolve(const Schema& schema) = 0;
+    TypeFacts Facts;
+};
+
+template <class T>
+struct TypedEntry : EntryBase {
+    virtual Value Encode(Encoder& encoder, const T& object) const = 0;
+    virtual void Decode(Decoder& decoder, const Value& stored, T& object) const = 0;
+};
+
+std::string JoinPath(const std::string& step, const std::string& detail);
+
+// Runs f; a decoding error comes out with one more step of the member path (made only then) in front.
+template <class Step, class F>
+void WithPath(const Step& step, F&& f) {
+    try {
+        f();
+    } catch (const DecodingError& e) {
+        throw DecodingError(JoinPath(step(), e.Detail()), e.Offset());
+    }
+}
+
+// --- primitives and strings --------------------------------------------------------------------------
+
+template <class M>
+constexpr std::optional<PrimitiveType> PrimitiveTypeOf() {
+    if constexpr (std::is_same_v<M, bool>)
+        return PrimitiveType::Boolean;
+    else if constexpr (std::is_same_v<M, std::uint8_t>)
+        return PrimitiveType::Byte;
+    else if constexpr (std::is_same_v<M, std::int8_t>)
+        return PrimitiveType::SByte;
+    else if constexpr (std::is_same_v<M, char16_t>)
+        return PrimitiveType::Char;
+    else if constexpr (std::is_same_v<M, std::int16_t>)
+        return PrimitiveType::Int16;
+    else if constexpr (std::is_same_v<M, std::uint16_t>)
+        return PrimitiveType::UInt16;
+    else if constexpr (std::is_same_v<M, std::int32_t>)
+        return PrimitiveType::Int32;
+    else if constexpr (std::is_same_v<M, std::uint32_t>)
+        return PrimitiveType::UInt32;
+    else if constexpr (std::is_same_v<M, std::int64_t>)
+        return PrimitiveType::Int64;
+    else if constexpr (std::is_same_v<M, std::uint64_t>)
+        return PrimitiveType::UInt64;
+    else if constexpr (std::is_same_v<M, float>)
+        return PrimitiveType::Single;
+    else if constexpr (std::is_same_v<M, double>)
+        return PrimitiveType::Double;
+    else if constexpr (std::is_same_v<M, Decimal>)
+        return PrimitiveType::Decimal;
+    else if constexpr (std::is_same_v<M, TimeSpan>)
+        return PrimitiveType::TimeSpan;
+    else if constexpr (std::is_same_v<M, DateTime>)
+        return PrimitiveType::DateTime;
+    else
+        return std::nullopt;
+}
+
+template <class M>
+concept Primitive = PrimitiveTypeOf<M>()
+.has_value();
+
+template <class M>
+class PrimitiveCodec {
+public:
+    void Resolve(const Schema&) {
+        constexpr PrimitiveType type = *PrimitiveTypeOf<M>();
+        facts.Spec = TypeSpec::Of(type);
+        facts.TypeName = std::string(PrimitiveName(type));
+        facts.ValueType = true;
+    }
+    const TypeFacts& Facts() const { return facts; }
+    Value Encode(Encoder&, const M& v) const { return v; }
+    void Decode(Decoder& d, const Value& v, M& out) const {
+        const M* held = std::get_if<M>(&v);
+        if (!held) d.Fail("expected " + facts.TypeName + ", found " + Describe(v));
+        out = *held;
+    }
+
+private:
+    TypeFacts facts;
+};
+
+class StringCodec {
+public:
+    void Resolve(const Schema&) {
+        facts.Spec = TypeSpec::String();
+        facts.TypeName = "System.String";
+    }
+    const TypeFacts& Facts() const { return facts; }
+    Value Encode(Encoder&, const std::string& v) const { return v; }
+    void Decode(Decoder& d, const Value& v, std::string& out) const {
+        const std::string* held = std::get_if<std::string>(&v);
+        if (!held) d.Fail("expected a string, found " + Describe(v));
+        out = *held;
+    }
+
+private:
+    TypeFacts facts;
+};
+
+// --- registered types --------------------------------------------------------------------------------
+
+template <class T>
+class RegisteredCodec {
+public:
+    void Resolve(const Schema& schema);
+    const TypeFacts& Facts() const { return entry->Facts; }
+    Value Encode(Encoder& e, const T& v) const { return entry->Encode(e, v); }
+    void Decode(Decoder& d, const Value& v, T& out) const { entry->Decode(d, v, out); }
+
+private:
+    const TypedEntry<T>* entry = nullptr;
+};
+
+// --- nullable and shared -----------------------------------------------------------------------------
+
+template <class W>
+struct NullableTraits;
+template <class X>
+struct NullableTraits<std::optional<X>> {
+    using Inner = X;
+    static void Reset(std::optional<X>& w) { w.reset(); }
+    static X& Make(std::optional<X>& w) { return w.emplace(); }
+};
+template <class X>
+struct NullableTraits<std::unique_ptr<X>> {
+    using Inner = X;
+    static void Reset(std::unique_ptr<X>& w) { w.reset(); }
+    static X& Make(std::unique_ptr<X>& w) {
+        w = std::make_unique<X>();
+        return *w;
+    }
+};
+
+void RequireReferenceType(const TypeFacts& facts);
+
+template <class W, class InnerCodec>
+class NullableCodec {
+public:
+    using Traits = NullableTraits<W>;
+    static_assert(!Primitive<typename Traits::Inner>, "a primitive member cannot be null in a stored graph");
+
+    void Resolve(const Schema& schema) {
+        inner.Resolve(schema);
+        RequireReferenceType(inner.Facts());
+    }
+    const TypeFacts& Facts() const { return inner.Facts(); }
+    Value Encode(Encoder& e, const W& v) const { return v ? inner.Encode(e, *v) : Value(Null{}); }
+    void Decode(Decoder& d, const Value& v, W& out) const {
+        if (std::holds_alternative<Null>(v)) {
+            Traits::Reset(out);
+            return;
+        }
+        inner.Decode(d, v, Traits::Make(out));
+    }
+
+private:
+    InnerCodec inner;
+};
+
+template <class X, class InnerCodec>
+class SharedCodec {
+public:
+    void Resolve(const Schema& schema) {
+        inner.Resolve(schema);
+        RequireReferenceType(inner.Facts());
+    }
+    const TypeFacts& Facts() const { return inner.Facts(); }
+    Value Encode(Encoder& e, const std::shared_ptr<X>& v) const {
+        if (!v) return Null{};
+        if (const Value* held = e.FindShared(v.get(), typeid(X))) return *held;
+        Value stored = inner.Encode(e, *v);
+        e.AddShared(v.get(), typeid(X), stored);
+        return stored;
+    }
+    void Decode(Decoder& d, const Value& v, std::shared_ptr<X>& out) const {
+        if (std::holds_alternative<Null>(v)) {
+            out.reset();
+            return;
+        }
+        const ObjectRef* ref = std::get_if<ObjectRef>(&v);
+        if (ref) {
+            if (auto held = d.FindShared(*ref, typeid(X))) {
+                out = std::static_pointer_cast<X>(held);
+                return;
+            }
+        }
+        auto made = std::make_shared<X>();
+        inner.Decode(d, v, *made);
+        if (ref) d.AddShared(*ref, typeid(X), made);
+        out = std::move(made);
+    }
+
+private:
+    InnerCodec inner;
+};
+
+// --- sequences and maps ------------------------------------------------------------------------------
+
+template <class S>
+concept Sequence = requires(S s, const S cs, typename S::value_type v) {
+    typename S::value_type;
+    cs.begin();
+    cs.end();
+    cs.size();
+    s.clear();
+    s.push_back(std::move(v));
+};
+
+template <class S>
+void ReserveIfPossible(S& s, std::size_t n) {
+    if constexpr (requires { s.reserve(n); }) s.reserve(n);
+}
+
+template <class S, class ElementCodec>
+class ArrayCodec {
+public:
+    using E = typename S::value_type;
+
+    void Resolve(const Schema& schema) {
+        element.Resolve(schema);
+        const TypeFacts& ef = element.Facts();
+        facts.Spec = ArraySpecOf(ef);
+        facts.TypeName = ef.TypeName + "[]";
+        facts.Library = ef.Library;
+        facts.IsArray = true;
+        auto a = std::make_shared<ArrayInfo>();
+        a->Shape = ef.IsArray ? ArrayShape::Jagged : ArrayShape::Single;
+        a->Element = ef.Spec;
+        info = std::move(a);
+    }
+    const TypeFacts& Facts() const { return facts; }
+    const ElementCodec& Element() const { return element; }
+    const std::shared_ptr<const ArrayInfo>& Info() const { return info; }
+
+    /// An array of `capacity` slots holding the sequence's elements first; the rest hold E() for value
+    /// types and null otherwise.
+    Value EncodeArray(Encoder& e, const S& s, std::size_t capacity) const {
+        const ObjectRef array = e.Out().AddArray(info, static_cast<std::uint32_t>(capacity));
+        std::size_t i = 0;
+        for (const auto& item : s) {
+            Value v = element.Encode(e, item);
+            e.Out().Values(array)[i++] = std::move(v);
+        }
+        if (i < capacity && element.Facts().ValueType) {
+            const E blank{};
+            for (; i < capacity; ++i) {
+                Value v = element.Encode(e, blank);
+                e.Out().Values(array)[i] = std::move(v);
+            }
+        }
+        return array;
+    }
+    Value Encode(Encoder& e, const S& s) const { return EncodeArray(e, s, s.size()); }
+
+    /// The first `count` elements of the array `v` refers to (all of them when `count` is none).
+    void DecodeArray(Decoder& d, const Value& v, S& out, std::optional<std::size_t> count) const {
+        const ObjectRef array = d.ExpectArray(v, facts.TypeName);
+        Decoder::Visit visit(d, array);
+        const auto elements = d.In().Values(array);
+        const std::size_t n = count.value_or(elements.size());
+        if (n > elements.size()) d.FailAt(array, "a list whose size passes its array's length");
+        out.clear();
+        ReserveIfPossible(out, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            E item{};
+            WithPath([i] { return "[" + std::to_string(i) + "]"; },
+                     [&] { element.Decode(d, elements[i], item); });
+            out.push_back(std::move(item));
+        }
+    }
+    void Decode(Decoder& d, const Value& v, S& out) const { DecodeArray(d, v, out, std::nullopt); }
+
+private:
+    ElementCodec element;
+    TypeFacts facts;
+    std::shared_ptr<const ArrayInfo> info;
+};
+
+std::shared_ptr<const ClassInfo> ListClassInfo(std::string name, std::string library, std::string_view prefix,
+                                               const TypeSpec& items);
+
+/// The layout of .NET's List<E>: "_items", "_size", "_version", optionally prefixed.
+template <class S, class ElementCodec>
+class ListLayout {
+public:
+    void Resolve(const Schema& schema, std::string name, std::string library, std::string_view prefix) {
+        items.Resolve(schema);
+        info = ListClassInfo(std::move(name), std::move(library), prefix, items.Facts().Spec);
+        wants.clear();
+        for (const auto& m : info->Members) wants.push_back({m.Name, false});
+    }
+    const ArrayCodec<S, ElementCodec>& Items() const { return items; }
+
+    Value Encode(Encoder& e, const S& s, bool embedded) const {
+        const std::size_t n = s.size();
+        // The capacity .NET's list reaches by adding n items one by one.
+        const std::size_t capacity = n == 0 ? 0 : std::max<std::size_t>(4, std::bit_ceil(n));
+        Value array = items.EncodeArray(e, s, capacity);
+        const ObjectRef list = e.Out().AddClass(info, embedded);
+        auto values = e.Out().Values(list);
+        values[0] = std::move(array);
+        values[1] = static_cast<std::int32_t>(n);
+        values[2] = static_cast<std::int32_t>(n);
+        return list;
+    }
+
+    void Decode(Decoder& d, const Value& v, S& out) const {
+        const ObjectRef list = d.ExpectClass(v, info->Name);
+        Decoder::Visit visit(d, list);
+        const auto& slot = d.Slots(list, this, info->Name, info->Library, wants);
+        const auto values = d.In().Values(list);
+        const std::int32_t* size = std::get_if<std::int32_t>(&values[slot[1]]);
+        if (!size || *size < 0) d.Fail("a list without a valid size");
+        if (!std::holds_alternative<std::int32_t>(values[slot[2]])) d.Fail("a list without a valid version");
+        WithPath([this] { return info->Members[0].Name; },
+                 [&] { items.DecodeArray(d, values[slot[0]], out, static_cast<std::size_t>(*size)); });
+    }
+
+private:
+    ArrayCodec<S, ElementCodec> items;
+    std::shared_ptr<const ClassInfo> info;
+    std::vector<Decoder::Want> wants;
+};
+
+template <class S, class ElementCodec>
+class ListCodec {
+public:
+    void Resolve(const Schema& schema);
+    const TypeFacts& Facts() const { return facts; }
+    Value Encode(Encoder& e, const S& s) const { return layout.Encode(e, s, false); }
+    void Decode(Decoder& d, const Value& v, S& out) const { layout.Decode(d, v, out); }
+
+private:
+    ListLayout<S, ElementCodec> layout;
+    TypeFacts facts;
+};
+
+template <class M>
+using PairOf = std::remove_cvref_t<decltype(*std::declval<const M&>().begin())>;
+template <class M>
+using KeyOf = std::remove_const_t<typename PairOf<M>::first_type>;
+template <class M>
+using MappedOf = typename PairOf<M>::second_type;
+
+template <class M>
+bool AddEntry(M& map, KeyOf<M>&& key, MappedOf<M>&& value) {
+    if constexpr (requires {
+                      { map.TryAdd(key, std::move(value)) } -> std::convertible_to<bool>;
+                  })
+        return map.TryAdd(key, std::move(value));
+    else
+        return map.emplace(std::move(key), std::move(value)).second;
+}
+template <class M>
+void ClearMap(M& map) {
+    if constexpr (requires { map.Clear(); })
+        map.Clear();
+    else
+        map.clear();
+}
+
+struct DictionaryInfos {
+    std::shared_ptr<const ClassInfo> Full;      // with "KeyValuePairs"
+    std::shared_ptr<const ClassInfo> Empty;     // without: a dictionary that never held an entry
+    std::shared_ptr<const ClassInfo> Comparer;  // the default comparer of the key type
+    std::shared_ptr<const ClassInfo> Pair;      // KeyValuePair<K,V>
+    std::shared_ptr<const ArrayInfo> Pairs;     // KeyValuePair<K,V>[]
+};
+DictionaryInfos MakeDictionaryInfos(std::string name, std::string library, const TypeFacts& key,
+                                    const TypeFacts& value, const Schema& schema);
+
+/// The layout .NET's Dictionary<K,V> gives itself when serialized.
+template <class M, class KeyCodec, class ValueCodec>
+class DictionaryLayout {
+public:
+    void Resolve(const Schema& schema, std::string name, std::string library) {
+        key.Resolve(schema);
+        value.Resolve(schema);
+        infos = MakeDictionaryInfos(std::move(name), std::move(library), key.Facts(), value.Facts(), schema);
+    }
+    const DictionaryInfos& Infos() const { return infos; }
+
+    Value Encode(Encoder& e, const M& map) const {
+        std::size_t n = 0;
+        for (auto it = map.begin(); it != map.end(); ++it) ++n;
+        Value pairs = Null{};
+        if (n) {
+            const ObjectRef array = e.Out().AddArray(infos.Pairs, static_cast<std::uint32_t>(n));
+            std::size_t i = 0;
+            for (const auto& [k, v] : map) {
+                Value storedKey = key.Encode(e, k);
+                Value storedValue = value.Encode(e, v);
+                const ObjectRef pair = e.Out().AddClass(infos.Pair, true);
+                auto pv = e.Out().Values(pair);
+                pv[0] = std::move(storedKey);
+                pv[1] = std::move(storedValue);
+                e.Out().Values(array)[i++] = pair;
+            }
+            pairs = array;
+        }
+        const ObjectRef comparer = e.Comparer(infos.Comparer);
+        const ObjectRef dict = e.Out().AddClass(n ? infos.Full : infos.Empty);
+        auto values = e.Out().Values(dict);
+        values[0] = static_cast<std::int32_t>(n);
+        values[1] = comparer;
+        values[2] = DictionaryHashSize(n);
+        if (n) values[3] = std::move(pairs);
+        return dict;
+    }
+
+    void Decode(Decoder& d, const Value& v, M& out) const {
+        static const Decoder::Want dictWants[] = {
+            {"Version"}, {"Comparer"}, {"HashSize"}, {"KeyValuePairs", true}};
+        static const Decoder::Want pairWants[] = {{"key"}, {"value"}};
+        const ObjectRef dict = d.ExpectClass(v, infos.Full->Name);
+        Decoder::Visit visit(d, dict);
+        const auto& slot = d.Slots(dict, this, infos.Full->Name, infos.Full->Library, dictWants);
+        const auto values = d.In().Values(dict);
+        if (!std::holds_alternative<std::int32_t>(values[slot[0]]))
+            d.Fail("a dictionary without a valid version");
+        const Value& comparer = values[slot[1]];
+        if (const ObjectRef* c = std::get_if<ObjectRef>(&comparer)) {
+            if (d.In().At(*c).Kind != NodeKind::Class) d.Fail("a dictionary whose comparer is no object");
+        } else if (!std::holds_alternative<Null>(comparer)) {
+            d.Fail("a dictionary whose comparer is no object");
+        }
+        const std::int32_t* hashSize = std::get_if<std::int32_t>(&values[slot[2]]);
+        if (!hashSize || *hashSize < 0) d.Fail("a dictionary without a valid hash size");
+        ClearMap(out);
+        if (*hashSize == 0) return;
+        if (slot[3] < 0 || std::holds_alternative<Null>(values[slot[3]]))
+            d.Fail("a dictionary whose entries are missing");
+        const ObjectRef array = d.ExpectArray(values[slot[3]], "KeyValuePairs");
+        Decoder::Visit visitArray(d, array);
+        const auto entries = d.In().Values(array);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            WithPath([i] { return "KeyValuePairs[" + std::to_string(i) + "]"; },
+                     [&] {
+                         const ObjectRef pair = d.ExpectClass(entries[i], infos.Pair->Name);
+                         Decoder::Visit visitPair(d, pair);
+                         const auto& ps = d.Slots(pair, &infos, infos.Pair->Name, {}, pairWants);
+                         const auto pv = d.In().Values(pair);
+                         KeyOf<M> k{};
+                         MappedOf<M> m{};
+                         WithPath([] { return std::string("key"); }, [&] { key.Decode(d, pv[ps[0]], k); });
+                         WithPath([] { return std::string("value"); },
+                                  [&] { value.Decode(d, pv[ps[1]], m); });
+                         if (!AddEntry(out, std::move(k), std::move(m)))
+                             d.Fail("a dictionary holds one key twice");
+                     });
+        }
+    }
+
+private:
+    KeyCodec key;
+    ValueCodec value;
+    DictionaryInfos infos;
+};
+
+template <class M, class KeyCodec, class ValueCodec>
+class DictionaryCodec {
+public:
+    void Resolve(const Schema& schema);
+    const TypeFacts& Facts() const { return facts; }
+    Value Encode(Encoder& e, const M& m) const { return layout.Encode(e, m); }
+    void Decode(Decoder& d, const Value& v, M& out) const { layout.Decode(d, v, out); }
+
+private:
+    DictionaryLayout<M, KeyCodec, ValueCodec> layout;
+    TypeFacts facts;
+};
+
+// --- choosing a codec --------------------------------------------------------------------------------
+
+template <class T>
+struct IsOptionalOrUnique : std::false_type {};
+template <class X>
+struct IsOptionalOrUnique<std::optional<X>> : std::true_type {};
+template <class X>
+struct IsOptionalOrUnique<std::unique_ptr<X>> : std::true_type {};
+template <class T>
+struct IsShared : std::false_type {};
+template <class X>
+struct IsShared<std::shared_ptr<X>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct IsListTag : std::false_type {};
+template <class E>
+struct IsListTag<AsList<E>> : std::true_type {
+    using Element = E;
+};
+template <class T>
+struct IsDictionaryTag : std::false_type {};
+template <class K, class V>
+struct IsDictionaryTag<AsDictionary<K, V>> : std::true_type {
+    using Key = K;
+    using Value = V;
+};
+
+template <class M, class Tag>
+auto SelectCodec();
+
+/// The codec of a member of C++ type M stored as Tag says.
+template <class M, class Tag = Auto>
+using CodecOf = typename decltype(SelectCodec<M, Tag>())::type;
+
+template <class M, class Tag>
+auto SelectCodec() {
+    if constexpr (IsOptionalOrUnique<M>::value) {
+        return std::type_identity<NullableCodec<M, CodecOf<typename NullableTraits<M>::Inner, Tag>>>{};
+    } else if constexpr (IsShared<M>::value) {
+        using X = typename M::element_type;
+        return std::type_identity<SharedCodec<X, CodecOf<X, Tag>>>{};
+    } else if constexpr (IsListTag<Tag>::value) {
+        static_assert(Sequence<M>, "AsList needs a sequence (begin, end, size, clear, push_back)");
+        return std::type_identity<
+            ListCodec<M, CodecOf<typename M::value_type, typename IsListTag<Tag>::Element>>>{};
+    } else if constexpr (IsDictionaryTag<Tag>::value) {
+        using K = CodecOf<KeyOf<M>, typename IsDictionaryTag<Tag>::Key>;
+        using V = CodecOf<MappedOf<M>, typename IsDictionaryTag<Tag>::Value>;
+        return std::type_identity<DictionaryCodec<M, K, V>>{};
+    } else {
+        static_assert(std::is_same_v<Tag, Auto>, "AsList and AsDictionary apply to sequences and maps only");
+        if constexpr (Primitive<M>)
+            return std::type_identity<PrimitiveCodec<M>>{};
+        else if constexpr (std::is_same_v<M, std::string>)
+            return std::type_identity<StringCodec>{};
+        else if constexpr (IsVector<M>::value)
+            return std::type_identity<ArrayCodec<M, CodecOf<typename M::value_type, Auto>>>{};
+        else {
+            static_assert(std::is_class_v<M> || std::is_enum_v<M>,
+                          "no stored form for this C++ type (use the exact-width integer types)");
+            return std::type_identity<RegisteredCodec<M>>{};
+        }
+    }
+}
+
+// --- members -----------------------------------------------------------------------------------------
+
+template <class T>
+struct MemberBase {
+    explicit MemberBase(std::string name) : Name(std::move(name)) {}
+    virtual ~MemberBase() = default;
+    virtual void Resolve(const Schema& schema) = 0;
+    virtual const TypeFacts& Facts() const = 0;
+    virtual Value Encode(Encoder& e, const T& object) const = 0;
+    virtual void Decode(Decoder& d, const Value& v, T& object) const = 0;
+    std::string Name;
+};
+
+template <class T, class M, class C, class Codec>
+class FieldMember final : public MemberBase<T> {
+public:
+    FieldMember(std::string name, M C::*field) : MemberBase<T>(std::move(name)), field(field) {}
+    void Resolve(const Schema& schema) override { codec.Resolve(schema); }
+    const TypeFacts& Facts() const override { return codec.Facts(); }
+    Value Encode(Encoder& e, const T& object) const override { return codec.Encode(e, object.*field); }
+    void Decode(Decoder& d, const Value& v, T& object) const override { codec.Decode(d, v, object.*field); }
+
+private:
+    M C::*field;
+    Codec codec;
+};
+
+template <class T, class M, class Get, class Set, class Codec>
+class PropertyMember final : public MemberBase<T> {
+public:
+    PropertyMember(std::string name, Get get, Set set)
+        : MemberBase<T>(std::move(name)), get(std::move(get)), set(std::move(set)) {}
+    void Resolve(const Schema& schema) override { codec.Resolve(schema); }
+    const TypeFacts& Facts() const override { return codec.Facts(); }
+    Value Encode(Encoder& e, const T& object) const override {
+        return codec.Encode(e, std::invoke(get, object));
+    }
+    void Decode(Decoder& d, const Value& v, T& object) const override {
+        M value{};
+        codec.Decode(d, v, value);
+        std::invoke(set, object, std::move(value));
+    }
+
+private:
+    Get get;
+    Set set;
+    Codec codec;
+};
+
+// --- entries -----------------------------------------------------------------------------------------
+
+void SetClassFacts(TypeFacts& facts, const std::string& name, const std::string& library, bool valueType);
+std::shared_ptr<const ClassInfo> MakeClassInfo(const TypeFacts& facts, std::vector<MemberInfo> members);
+
+template <class T>
+class ClassEntry final : public TypedEntry<T> {
+public:
+    ClassEntry(std::string name, std::string library, bool valueType) {
+        SetClassFacts(this->Facts, name, library, valueType);
+    }
+
+    void Resolve(const Schema& schema) override {
+        std::vector<MemberInfo> infos;
+        wants.clear();
+        for (const auto& m : members) {
+            m->Resolve(schema);
+            infos.push_back({m->Name, m->Facts().Spec});
+            wants.push_back({m->Name, false});
+        }
+        info = MakeClassInfo(this->Facts, std::move(infos));
+    }
+
+    Value Encode(Encoder& e, const T& object) const override {
+        const ObjectRef ref = e.Out().AddClass(info, this->Facts.ValueType);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            Value v = members[i]->Encode(e, object);
+            e.Out().Values(ref)[i] = std::move(v);
+        }
+        return ref;
+    }
+
+    void Decode(Decoder& d, const Value& v, T& object) const override {
+        const ObjectRef ref = d.ExpectClass(v, info->Name);
+        Decoder::Visit visit(d, ref);
+        const auto& slot = d.Slots(ref, this, info->Name, info->Library, wants);
+        const auto values = d.In().Values(ref);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const auto& m = *members[i];
+            WithPath([&] { return info->Name + "." + m.Name; },
+                     [&] { m.Decode(d, values[slot[i]], object); });
+        }
+        for (const auto& step : afterRead) step(object);
+    }
+
+    std::vector<std::unique_ptr<MemberBase<T>>> members;
+    std::vector<std::function<void(T&)>> afterRead;
+
+private:
+    std::shared_ptr<const ClassInfo> info;
+    std::vector<Decoder::Want> wants;
+};
+
+template <class E>
+class EnumEntry final : public TypedEntry<E> {
+public:
+    using U = std::underlying_type_t<E>;
+    // The exact-width type of the enum's underlying type (an `int` enum stores an Int32).
+    using Stored = std::conditional_t<
+        std::is_signed_v<U>,
+        std::conditional_t<
+            sizeof(U) == 1, std::int8_t,
+            std::conditional_t<sizeof(U) == 2, std::int16_t,
+                               std::conditional_t<sizeof(U) == 4, std::int32_t, std::int64_t>>>,
+        std::conditional_t<
+            sizeof(U) == 1, std::uint8_t,
+            std::conditional_t<sizeof(U) == 2, std::uint16_t,
+                               std::conditional_t<sizeof(U) == 4, std::uint32_t, std::uint64_t>>>>;
+
+    EnumEntry(std::string name, std::string library) {
+        SetClassFacts(this->Facts, name, library, true);
+        this->Facts.IsEnum = true;
+    }
+    void Resolve(const Schema&) override {
+        info = MakeClassInfo(this->Facts, {{"value__", TypeSpec::Of(*PrimitiveTypeOf<Stored>())}});
+    }
+    Value Encode(Encoder& e, const E& v) const override {
+        const ObjectRef ref = e.Out().AddClass(info, true);
+        e.Out().Values(ref)[0] = static_cast<Stored>(v);
+        return ref;
+    }
+    void Decode(Decoder& d, const Value& v, E& out) const override {
+        static const Decoder::Want wants[] = {{"value__"}};
+        const ObjectRef ref = d.ExpectClass(v, info->Name);
+        Decoder::Visit visit(d, ref);
+        const auto& slot = d.Slots(ref, this, info->Name, info->Library, wants);
+        const Value& raw = d.In().Values(ref)[slot[0]];
+        const Stored* n = std::get_if<Stored>(&raw);
+        if (!n) d.Fail("an enumeration value of " + info->Name + " that is not " + Describe(Stored{}));
+        out = static_cast<E>(*n);
+    }
+
+private:
+    std::shared_ptr<const ClassInfo> info;
+};
+
+/// Access to a class's own container: the class itself, or what an accessor returns.
+struct Self {
+    template <class X>
+    X& operator()(X& x) const {
+        return x;
+    }
+};
+
+template <class T, class Access>
+using ContainerOf = std::remove_cvref_t<std::invoke_result_t<const Access&, T&>>;
+
+template <class T, class Access, class ElementCodec>
+class ListEntry final : public TypedEntry<T> {
+public:
+    using S = ContainerOf<T, Access>;
+    ListEntry(std::string name, std::string library, Access access) : access(std::move(access)) {
+        SetClassFacts(this->Facts, name, library, false);
+    }
+    void Resolve(const Schema& schema) override {
+        layout.Resolve(schema, this->Facts.TypeName, this->Facts.Library, "List`1+");
+    }
+    Value Encode(Encoder& e, const T& object) const override {
+        return layout.Encode(e, std::invoke(access, object), false);
+    }
+    void Decode(Decoder& d, const Value& v, T& object) const override {
+        layout.Decode(d, v, std::invoke(access, object));
+    }
+
+private:
+    Access access;
+    ListLayout<S, ElementCodec> layout;
+};
+
+template <class T, class Access, class KeyCodec, class ValueCodec>
+class DictionaryEntry final : public TypedEntry<T> {
+public:
+    using M = ContainerOf<T, Access>;
+    DictionaryEntry(std::string name, std::string library, Access access) : access(std::move(access)) {
+        SetClassFacts(this->Facts, name, library, false);
+    }
+    void Resolve(const Schema& schema) override {
+        layout.Resolve(schema, this->Facts.TypeName, this->Facts.Library);
+    }
+    Value Encode(Encoder& e, const T& object) const override {
+        return layout.Encode(e, std::invoke(access, object));
+    }
+    void Decode(Decoder& d, const Value& v, T& object) const override {
+        layout.Decode(d, v, std::invoke(access, object));
+    }
+
+private:
+    Access access;
+    DictionaryLayout<M, KeyCodec, ValueCodec> layout;
+};
+
+}  // namespace detail
+
+/// The members of one registered class, in stored order.
+template <class T>
+class ClassMap {
+public:
+    explicit ClassMap(detail::ClassEntry<T>& entry) : entry(entry) {}
+
+    /// A field; `Tag` (AsList<>, AsDictionary<>) chooses the stored form where the C++ type does not.
+    template <class Tag = Auto, class M, class C>
+    ClassMap& Member(std::string name, M C::*field) {
+        static_assert(std::is_base_of_v<C, T>, "the field must belong to the class or a base of it");
+        entry.members.push_back(
+            std::make_unique<detail::FieldMember<T, M, C, detail::CodecOf<M, Tag>>>(std::move(name), field));
+        return *this;
+    }
+
+    /// A member read through `get(const T&)` and written back through `set(T&, M)`.
+    template <class Tag = Auto, class Get, class Set>
+    ClassMap& Property(std::string name, Get get, Set set) {
+        using M = std::remove_cvref_t<std::invoke_result_t<const Get&, const T&>>;
+        entry.members.push_back(
+            std::make_unique<detail::PropertyMember<T, M, Get, Set, detail::CodecOf<M, Tag>>>(
+                std::move(name), std::move(get), std::move(set)));
+        return *this;
+    }
+
+    /// A step run on each decoded object once its members are decoded (rebuilding what is not stored).
+    ClassMap& AfterRead(std::function<void(T&)> step) {
+        entry.afterRead.push_back(std::move(step));
+        return *this;
+    }
+
+private:
+    detail::ClassEntry<T>& entry;
+};
+
+class Schema {
+public:
+    /// `platformLibrary` is the name generic class names give the platform's own types.
+    explicit Schema(std::string platformLibrary = std::string(PlatformLibrary));
+    Schema(const Schema&) = delete;
+    Schema& operator=(const Schema&) = delete;
+
+    /// A class (.NET reference type): stored as an object of its own that members refer to.
+    template <class T>
+    ClassMap<T>& Class(std::string name, std::string library) {
+        return AddClass<T>(std::move(name), std::move(library), false);
+    }
+    /// A struct (.NET value type): stored in place inside whatever holds it; never null.
+    template <class T>
+    ClassMap<T>& Struct(std::string name, std::string library) {
+        return AddClass<T>(std::move(name), std::move(library), true);
+    }
+    /// An enumeration: a nested record of its class with the one member "value__".
+    template <class E>
+    void Enum(std::string name, std::string library) {
+        static_assert(std::is_enum_v<E>);
+        Add<E>(std::make_unique<detail::EnumEntry<E>>(std::move(name), std::move(library)));
+    }
+    /// A class derived from .NET's List<E>: `items(object)` gives the sequence it stores.
+    template <class T, class ElementTag = Auto, class Access = detail::Self>
+    void List(std::string name, std::string library, Access items = {}) {
+        using S = detail::ContainerOf<T, Access>;
+        static_assert(detail::Sequence<S>,
+                      "a list class stores a sequence (begin, end, size, clear, push_back)");
+        Add<T>(std::make_unique<
+               detail::ListEntry<T, Access, detail::CodecOf<typename S::value_type, ElementTag>>>(
+            std::move(name), std::move(library), std::move(items)));
+    }
+    /// A class derived from .NET's Dictionary<K,V>: `entries(object)` gives the map it stores.
+    template <class T, class KeyTag = Auto, class ValueTag = Auto, class Access = detail::Self>
+    void Dictionary(std::string name, std::string library, Access entries = {}) {
+        using M = detail::ContainerOf<T, Access>;
+        Add<T>(std::make_unique<detail::DictionaryEntry<T, Access, detail::CodecOf<detail::KeyOf<M>, KeyTag>,
+                                                        detail::CodecOf<detail::MappedOf<M>, ValueTag>>>(
+            std::move(name), std::move(library), std::move(entries)));
+    }
+
+    /// The graph of `root` (a registered class, or a sequence or map stored as `Tag` says).
+    template <class T, class Tag = Auto>
+    Graph ToGraph(const T& root) const {
+        Resolve();
+        detail::CodecOf<T, Tag> codec;
+        codec.Resolve(*this);
+        Graph graph;
+        Encoder encoder(graph);
+        graph.Root = codec.Encode(encoder, root);
+        return graph;
+    }
+    template <class T, class Tag = Auto>
+    std::vector<std::uint8_t> Write(const T& root, const Limits& limits = {}) const {
+        return nrbf::Write(ToGraph<T, Tag>(root), limits);
+    }
+
+    /// Fills `root` from the graph's root.
+    template <class T, class Tag = Auto>
+    void FromGraph(const Graph& graph, T& root, const Limits& limits = {}) const {
+        Resolve();
+        detail::CodecOf<T, Tag> codec;
+        codec.Resolve(*this);
+        Decoder decoder(graph, limits);
+        codec.Decode(decoder, graph.Root, root);
+    }
+    template <class T, class Tag = Auto>
+    T Read(std::span<const std::uint8_t> bytes, const Limits& limits = {}) const {
+        const Graph graph = nrbf::Read(bytes, limits);
+        T root{};
+        FromGraph<T, Tag>(graph, root, limits);
+        return root;
+    }
+
+    const std::string& PlatformLibraryName() const { return platformLibrary; }
+
+    /// The registration of T; EncodingError when T is not registered.
+    template <class T>
+    const detail::TypedEntry<T>& Find() const {
+        const auto it = entries.find(typeid(T));
+        if (it == entries.end()) NotRegistered(typeid(T));
+        return static_cast<const detail::TypedEntry<T>&>(*it->second);
+    }
+
+private:
+    template <class T>
+    ClassMap<T>& AddClass(std::string name, std::string library, bool valueType) {
+        auto entry = std::make_unique<detail::ClassEntry<T>>(std::move(name), std::move(library), valueType);
+        auto& held = *entry;
+        Add<T>(std::move(entry));
+        maps.push_back(std::make_unique<ClassMapHolder<T>>(held));
+        return static_cast<ClassMapHolder<T>&>(*maps.back()).map;
+    }
+
+    template <class T>
+    void Add(std::unique_ptr<detail::EntryBase> entry) {
+        BeforeAdd(typeid(T), *entry);
+        entries.emplace(typeid(T), std::move(entry));
+    }
+
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+    };
+    template <class T>
+    struct ClassMapHolder final : HolderBase {
+        explicit ClassMapHolder(detail::ClassEntry<T>& e) : map(e) {}
+        ClassMap<T> map;
+    };
+
+    void BeforeAdd(std::type_index type, detail::EntryBase& entry);
+    [[noreturn]] static void NotRegistered(std::type_index type);
+    void Resolve() const;
+
+    std::string platformLibrary;
+    std::unordered_map<std::type_index, std::unique_ptr<detail::EntryBase>> entries;
+    std::vector<std::unique_ptr<HolderBase>> maps;
+    mutable bool resolved = false;
+};
+
+namespace detail {
+
+template <class T>
+void RegisteredCodec<T>::Resolve(const Schema& schema) {
+    entry = &schema.Find<T>();
+}
+
+template <class S, class ElementCodec>
+void ListCodec<S, ElementCodec>::Resolve(const Schema& schema) {
+    ElementCodec element;
+    element.Resolve(schema);
+    facts.TypeName = "System.Collections.Generic.List`1[[" + QualifiedName(element.Facts(), schema) + "]]";
+    facts.Spec = TypeSpec::SystemClass(facts.TypeName);
+    layout.Resolve(schema, facts.TypeName, {}, "");
+}
+
+template <class M, class KeyCodec, class ValueCodec>
+void DictionaryCodec<M, KeyCodec, ValueCodec>::Resolve(const Schema& schema) {
+    KeyCodec key;
+    ValueCodec value;
+    key.Resolve(schema);
+    value.Resolve(schema);
+    facts.TypeName = "System.Collections.Generic.Dictionary`2[[" + QualifiedName(key.Facts(), schema) +
+                     "],[" + QualifiedName(value.Facts(), schema) + "]]";
+    facts.Spec = TypeSpec::SystemClass(facts.TypeName);
+    layout.Resolve(schema, facts.TypeName, {});
+}
+
+}  // namespace detail
+}  // namespace platform::nrbf

@@ -1,0 +1,437 @@
+#include "platform/nrbf/writer.h"
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "platform/nrbf/wire.h"
+
+namespace platform::nrbf {
+namespace {
+
+using wire::RecordType;
+
+std::size_t HashOf(const ClassInfo& info) {
+    std::hash<std::string_view> h;
+    std::size_t seed = h(info.Name) ^ (h(info.Library) << 1);
+    auto mix = [&](std::size_t v) { seed ^= v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
+    for (const auto& m : info.Members) {
+        mix(h(m.Name));
+        mix(static_cast<std::size_t>(m.Type.Kind) * 31 + static_cast<std::size_t>(m.Type.Primitive));
+        mix(h(m.Type.ClassName));
+        mix(h(m.Type.Library));
+    }
+    return seed;
+}
+
+struct ContentHash {
+    std::size_t operator()(const ClassInfo* info) const { return HashOf(*info); }
+};
+struct ContentEqual {
+    bool operator()(const ClassInfo* a, const ClassInfo* b) const { return *a == *b; }
+};
+
+class Emitter {
+public:
+    Emitter(const Graph& graph, const Limits& limits) : g(graph), limits(limits), ids(graph.NodeCount(), 0) {}
+
+    std::vector<std::uint8_t> Run() {
+        out.reserve(256 + g.ValueCount() * 6);
+        out.push_back(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
+        Put<std::int32_t>(1);   // root id
+        Put<std::int32_t>(-1);  // header id
+        Put<std::int32_t>(1);   // major version
+        Put<std::int32_t>(0);   // minor version
+        if (const std::string* text = std::get_if<std::string>(&g.Root)) {
+            CheckString(*text, "the root string");
+            CountString(text->size());  // the reader counts the root string again when it takes it as root
+            WriteString(*text);
+        } else if (const ObjectRef* root = std::get_if<ObjectRef>(&g.Root)) {
+            if (!g.Contains(*root)) throw EncodingError("the root refers to an object outside the graph");
+            ids[root->Index] = nextId++;
+            WriteRecord(*root);
+            Drain();
+        } else {
+            throw EncodingError("the root must be an object, an array or a string");
+        }
+        while (head < queue.size()) {
+            WriteRecord({queue[head++]});
+            Drain();
+        }
+        out.push_back(static_cast<std::uint8_t>(RecordType::MessageEnd));
+        return std::move(out);
+    }
+
+private:
+    // --- bytes -----------------------------------------------------------------------------------------
+
+    template <class T>
+    void Put(T value) {
+        const std::size_t at = out.size();
+        out.resize(at + sizeof(T));
+        std::memcpy(out.data() + at, &value, sizeof(T));
+    }
+    void PutType(RecordType type) { out.push_back(static_cast<std::uint8_t>(type)); }
+
+    void PutString(std::string_view text) {
+        auto length = static_cast<std::uint32_t>(text.size());
+        while (length >= 0x80) {
+            out.push_back(static_cast<std::uint8_t>(length | 0x80));
+            length >>= 7;
+        }
+        out.push_back(static_cast<std::uint8_t>(length));
+        out.insert(out.end(), text.begin(), text.end());
+    }
+
+    void CheckString(std::string_view text, std::string_view what) const {
+        if (text.size() > limits.MaxStringBytes)
+            throw EncodingError(fmt::format("{} is longer than the limit", what));
+        if (!wire::ValidUtf8(text)) throw EncodingError(fmt::format("{} is not valid UTF-8", what));
+    }
+    void CheckName(std::string_view name, std::string_view what) const {
+        if (name.empty()) throw EncodingError(fmt::format("an empty {}", what));
+        CheckString(name, what);
+    }
+    void CountString(std::size_t bytes) {
+        totalStringBytes += bytes;
+        if (totalStringBytes > limits.MaxTotalStringBytes)
+            throw EncodingError("the strings pass the total size limit");
+    }
+
+    void WriteString(std::string_view text) {
+        CountString(text.size());
+        PutType(RecordType::BinaryObjectString);
+        Put<std::int32_t>(nextId++);
+        PutString(text);
+    }
+
+    void PutChar(char16_t c) {
+        if (c < 0x80) {
+            out.push_back(static_cast<std::uint8_t>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+        }
+    }
+
+    void PutPrimitive(const Value& v) {
+        const std::string_view fault = wire::PrimitiveFault(v);
+        if (!fault.empty()) throw EncodingError(fmt::format("{} cannot be stored", fault));
+        std::visit(
+            [this](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    out.push_back(x ? 1 : 0);
+                } else if constexpr (std::is_same_v<T, char16_t>) {
+                    PutChar(x);
+                } else if constexpr (std::is_same_v<T, Decimal>) {
+                    PutString(x.Text);
+                } else if constexpr (std::is_same_v<T, TimeSpan>) {
+                    Put<std::int64_t>(x.Ticks);
+                } else if constexpr (std::is_same_v<T, DateTime>) {
+                    Put<std::uint64_t>(x.Raw);
+                } else if constexpr (std::is_arithmetic_v<T>) {
+                    Put<T>(x);
+                }
+            },
+            v);
+    }
+
+    // --- metadata --------------------------------------------------------------------------------------
+
+    void CheckSpec(const TypeSpec& spec) const {
+        switch (spec.Kind) {
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray:
+                if (!IsValuePrimitive(spec.Primitive))
+                    throw EncodingError("a member or element type of an invalid primitive type");
+                break;
+            case BinaryType::Class:
+                CheckName(spec.Library, "library name");
+                [[fallthrough]];
+            case BinaryType::SystemClass:
+                CheckName(spec.ClassName, "class name");
+                break;
+            case BinaryType::String:
+            case BinaryType::Object:
+            case BinaryType::ObjectArray:
+            case BinaryType::StringArray:
+                break;
+            default:
+                throw EncodingError("an invalid member type kind");
+        }
+    }
+
+    void CheckClass(const ClassInfo& info) {
+        if (!checkedClasses.insert(&info).second) return;
+        CheckName(info.Name, "class name");
+        if (!info.IsSystem()) CheckName(info.Library, "library name");
+        if (info.Members.size() > limits.MaxMembers)
+            throw EncodingError(fmt::format("class {} has more members than the limit", info.Name));
+        std::unordered_set<std::string_view> names;
+        for (const auto& m : info.Members) {
+            CheckName(m.Name, "member name");
+            if (!names.insert(m.Name).second)
+                throw EncodingError(fmt::format("class {} names member {} twice", info.Name, m.Name));
+            CheckSpec(m.Type);
+        }
+    }
+
+    void CheckArray(const Node& node) {
+        const ArrayInfo& info = *node.Array;
+        if (checkedArrays.insert(&info).second) {
+            CheckSpec(info.Element);
+            if (info.Shape == ArrayShape::Rectangular) {
+                if (info.Dimensions.size() < 2 ||
+                    info.Dimensions.size() > static_cast<std::size_t>(wire::MaxRank))
+                    throw EncodingError("a rectangular array needs 2 to 32 dimensions");
+            } else if (info.Shape == ArrayShape::Single || info.Shape == ArrayShape::Jagged) {
+                if (!info.Dimensions.empty()) throw EncodingError("a single or jagged array has dimensions");
+            } else {
+                throw EncodingError("an invalid array shape");
+            }
+        }
+        if (info.Shape == ArrayShape::Rectangular) {
+            std::uint64_t product = 1;
+            for (const std::int32_t d : info.Dimensions) {
+                if (d < 0) throw EncodingError("a negative array dimension");
+                product *= static_cast<std::uint64_t>(d);
+                if (product > limits.MaxTotalElements) break;
+            }
+            if (product != node.Count)
+                throw EncodingError("a rectangular array whose size is not its dimensions' product");
+        }
+        if (node.Count > limits.MaxTotalElements - totalElements)
+            throw EncodingError("the arrays pass the element limit");
+        totalElements += node.Count;
+    }
+
+    std::int32_t LibraryId(const std::string& name) {
+        const auto it = libraryIds.find(name);
+        if (it != libraryIds.end()) return it->second;
+        const std::int32_t id = nextId++;
+        libraryIds.emplace(name, id);
+        PutType(RecordType::BinaryLibrary);
+        Put<std::int32_t>(id);
+        PutString(name);
+        return id;
+    }
+
+    void EnsureLibrary(const TypeSpec& spec) {
+        if (spec.Kind == BinaryType::Class) LibraryId(spec.Library);
+    }
+
+    void PutAdditionalInfo(const TypeSpec& spec) {
+        switch (spec.Kind) {
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray:
+                out.push_back(static_cast<std::uint8_t>(spec.Primitive));
+                break;
+            case BinaryType::SystemClass:
+                PutString(spec.ClassName);
+                break;
+            case BinaryType::Class:
+                PutString(spec.ClassName);
+                Put<std::int32_t>(libraryIds.at(spec.Library));
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The object id of the record that first carried this class's metadata; 0 while none has. Classes
+    // equal in content share metadata even when the graph holds them apart.
+    std::int32_t& MetadataId(const ClassInfo* info) {
+        auto it = metaByPointer.find(info);
+        if (it == metaByPointer.end()) it = metaByPointer.emplace(info, &metaByContent[info]).first;
+        return *it->second;
+    }
+
+    // --- records ---------------------------------------------------------------------------------------
+
+    void WriteRecord(ObjectRef ref) {
+        const Node& node = g.At(ref);
+        const std::int32_t id = ids[ref.Index];
+        if (node.Kind == NodeKind::Class) {
+            if (!node.Class) throw EncodingError("a class object without class metadata");
+            const ClassInfo& info = *node.Class;
+            CheckClass(info);
+            if (node.Count != info.Members.size())
+                throw EncodingError(fmt::format("an object of {} has {} values for {} members", info.Name,
+                                                node.Count, info.Members.size()));
+            std::int32_t& metaId = MetadataId(&info);
+            if (metaId != 0) {
+                PutType(RecordType::ClassWithId);
+                Put<std::int32_t>(id);
+                Put<std::int32_t>(metaId);
+            } else {
+                const std::int32_t library = info.IsSystem() ? 0 : LibraryId(info.Library);
+                for (const auto& m : info.Members) EnsureLibrary(m.Type);
+                PutType(info.IsSystem() ? RecordType::SystemClassWithMembersAndTypes
+                                        : RecordType::ClassWithMembersAndTypes);
+                Put<std::int32_t>(id);
+                PutString(info.Name);
+                Put<std::int32_t>(static_cast<std::int32_t>(info.Members.size()));
+                for (const auto& m : info.Members) PutString(m.Name);
+                for (const auto& m : info.Members) out.push_back(static_cast<std::uint8_t>(m.Type.Kind));
+                for (const auto& m : info.Members) PutAdditionalInfo(m.Type);
+                if (!info.IsSystem()) Put<std::int32_t>(library);
+                metaId = id;
+            }
+            if (node.Count) stack.push_back({ref.Index, 0, &info, nullptr});
+            return;
+        }
+        if (!node.Array) throw EncodingError("an array without array metadata");
+        CheckArray(node);
+        const ArrayInfo& info = *node.Array;
+        const TypeSpec& element = info.Element;
+        if (info.Shape == ArrayShape::Single && element.Kind == BinaryType::Primitive) {
+            PutType(RecordType::ArraySinglePrimitive);
+            Put<std::int32_t>(id);
+            Put<std::int32_t>(static_cast<std::int32_t>(node.Count));
+            out.push_back(static_cast<std::uint8_t>(element.Primitive));
+        } else if (info.Shape == ArrayShape::Single &&
+                   (element.Kind == BinaryType::Object || element.Kind == BinaryType::String)) {
+            PutType(element.Kind == BinaryType::Object ? RecordType::ArraySingleObject
+                                                       : RecordType::ArraySingleString);
+            Put<std::int32_t>(id);
+            Put<std::int32_t>(static_cast<std::int32_t>(node.Count));
+        } else {
+            EnsureLibrary(element);
+            PutType(RecordType::BinaryArray);
+            Put<std::int32_t>(id);
+            out.push_back(static_cast<std::uint8_t>(info.Shape));
+            if (info.Shape == ArrayShape::Rectangular) {
+                Put<std::int32_t>(static_cast<std::int32_t>(info.Dimensions.size()));
+                for (const std::int32_t d : info.Dimensions) Put<std::int32_t>(d);
+            } else {
+                Put<std::int32_t>(1);
+                Put<std::int32_t>(static_cast<std::int32_t>(node.Count));
+            }
+            out.push_back(static_cast<std::uint8_t>(element.Kind));
+            PutAdditionalInfo(element);
+        }
+        if (element.Kind == BinaryType::Primitive) {
+            for (const Value& v : g.Values(ref)) {
+                if (PrimitiveOf(v) != element.Primitive)
+                    throw EncodingError(fmt::format("an element of a {} array holds another type",
+                                                    PrimitiveName(element.Primitive)));
+                PutPrimitive(v);
+            }
+        } else if (node.Count) {
+            stack.push_back({ref.Index, 0, nullptr, &element});
+        }
+    }
+
+    struct Frame {
+        std::uint32_t node;
+        std::uint32_t next;
+        const ClassInfo* cls;
+        const TypeSpec* slot;
+    };
+
+    [[noreturn]] void SlotError(const Frame& f, std::string_view why) const {
+        if (f.cls)
+            throw EncodingError(
+                fmt::format("member {} of {}: {}", f.cls->Members[f.next].Name, f.cls->Name, why));
+        throw EncodingError(fmt::format("element {} of an array: {}", f.next, why));
+    }
+
+    void Drain() {
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            const auto values = g.Values({f.node});
+            if (f.next == values.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const TypeSpec& slot = f.cls ? f.cls->Members[f.next].Type : *f.slot;
+            const Value& v = values[f.next];
+            const std::string_view mismatch = SlotMismatch(slot, v, g);
+            if (!mismatch.empty()) SlotError(f, mismatch);
+            if (slot.Kind == BinaryType::Primitive) {
+                PutPrimitive(v);
+                ++f.next;
+                continue;
+            }
+            if (std::holds_alternative<Null>(v)) {
+                std::uint32_t run = 1;
+                if (!f.cls)
+                    while (f.next + run < values.size() && std::holds_alternative<Null>(values[f.next + run]))
+                        ++run;
+                if (run == 1) {
+                    PutType(RecordType::ObjectNull);
+                } else if (run <= 255) {
+                    PutType(RecordType::ObjectNullMultiple256);
+                    out.push_back(static_cast<std::uint8_t>(run));
+                } else {
+                    PutType(RecordType::ObjectNullMultiple);
+                    Put<std::int32_t>(static_cast<std::int32_t>(run));
+                }
+                f.next += run;
+                continue;
+            }
+            if (const std::string* text = std::get_if<std::string>(&v)) {
+                CheckString(*text, "a string value");
+                WriteString(*text);
+                ++f.next;
+                continue;
+            }
+            if (const ObjectRef* ref = std::get_if<ObjectRef>(&v)) {
+                ++f.next;  // `f` dies if a record is pushed below
+                std::int32_t& id = ids[ref->Index];
+                if (id == 0) {
+                    if (g.At(*ref).Embedded && stack.size() < limits.MaxNesting) {
+                        id = -(nextId++);
+                        WriteRecord(*ref);
+                        continue;
+                    }
+                    id = nextId++;
+                    queue.push_back(ref->Index);
+                }
+                PutType(RecordType::MemberReference);
+                Put<std::int32_t>(id);
+                continue;
+            }
+            // A boxed primitive.
+            PutType(RecordType::MemberPrimitiveTyped);
+            out.push_back(static_cast<std::uint8_t>(*PrimitiveOf(v)));
+            PutPrimitive(v);
+            ++f.next;
+        }
+    }
+
+    const Graph& g;
+    const Limits& limits;
+    std::vector<std::uint8_t> out;
+    std::vector<std::int32_t> ids;  // per node; 0 until it has one
+    std::vector<std::uint32_t> queue;
+    std::size_t head = 0;
+    std::vector<Frame> stack;
+    std::int32_t nextId = 1;
+    std::size_t totalElements = 0;
+    std::size_t totalStringBytes = 0;
+    std::unordered_map<std::string, std::int32_t> libraryIds;
+    std::unordered_map<const ClassInfo*, std::int32_t, ContentHash, ContentEqual> metaByContent;
+    std::unordered_map<const ClassInfo*, std::int32_t*> metaByPointer;  // into metaByContent
+    std::unordered_set<const ClassInfo*> checkedClasses;
+    std::unordered_set<const ArrayInfo*> checkedArrays;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> Write(const Graph& graph, const Limits& limits) {
+    return Emitter(graph, limits).Run();
+}
+
+}  // namespace platform::nrbf
