@@ -1,5 +1,7 @@
 #include "platform/nrbf/testing/sample_schema.h"
 
+#include <bit>
+
 namespace platform::nrbf::testing {
 namespace {
 
@@ -43,7 +45,8 @@ bool operator==(const Album& a, const Album& b) {
            sameShelf(a.ByColour, b.ByColour) && a.Counts == b.Counts && a.Sizes == b.Sizes &&
            a.Flags == b.Flags && SameHeld(a.First, b.First) && SameHeld(a.Second, b.Second) &&
            a.Year == b.Year && a.Released == b.Released && a.Notes == b.Notes && a.Words == b.Words &&
-           a.Rating == b.Rating && a.Big == b.Big && a.Small == b.Small && a.Initial == b.Initial;
+           std::bit_cast<std::uint64_t>(a.Rating) == std::bit_cast<std::uint64_t>(b.Rating) &&
+           a.Big == b.Big && a.Small == b.Small && a.Initial == b.Initial;
 }
 
 void RegisterSample(Schema& schema) {
