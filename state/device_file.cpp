@@ -1,0 +1,109 @@
+#include "state/device_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/device/device.h"
+
+namespace Ostrevan {
+namespace {
+
+std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
+    return what + " " + path.string() + ": " + std::strerror(error);
+}
+
+/// Closes a descriptor on every path out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd; }
+    int Release() { return std::exchange(fd, -1); }
+
+private:
+    int fd;
+};
+
+bool Inject(SaveStep step, int writeIndex = 0) {
+    const auto& faults = DeviceFiles::Faults();
+    return faults.FailAt == step && (step != SaveStep::Write || faults.FailWriteIndex == writeIndex);
+}
+
+}  // namespace
+
+std::filesystem::path DeviceFiles::PathOf(std::string_view fileName) {
+    return platform::device::Device::Current().Files.FileInDataFolder(fileName);
+}
+
+void DeviceFiles::SaveBytes(std::string_view fileName, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path target = PathOf(fileName);
+    const std::filesystem::path folder = target.parent_path();
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const std::size_t chunk = std::max<std::size_t>(1, Faults().ChunkSize);
+
+    if (Inject(SaveStep::Open)) throw IOException("Cannot create a temporary file in " + folder.string());
+    Descriptor file(::mkstemp(pattern.data()));
+    if (file.Get() < 0) throw IOException(Describe("Cannot create a temporary file in", folder, errno));
+    const std::filesystem::path temp = pattern;
+    // From here on, any failure removes the temporary file; the old file is untouched until the rename.
+    auto fail = [&](const std::string& message) {
+        ::close(file.Release());
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw IOException(message);
+    };
+    int writeIndex = 0;
+    for (std::size_t done = 0; done < bytes.size();) {
+        if (Inject(SaveStep::Write, writeIndex)) fail("Cannot write " + temp.string());
+        const std::size_t n = std::min(chunk, bytes.size() - done);
+        const ssize_t written = ::write(file.Get(), bytes.data() + done, n);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail(Describe("Cannot write", temp, errno));
+        }
+        done += static_cast<std::size_t>(written);
+        ++writeIndex;
+    }
+    if (Inject(SaveStep::Flush) || ::fsync(file.Get()) != 0) fail("Cannot flush " + temp.string());
+    if (::close(file.Release()) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw IOException("Cannot close " + temp.string());
+    }
+    if (Inject(SaveStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw IOException(Describe("Cannot replace", target, error));
+    }
+    // The new file is in place; flushing the folder makes the rename itself survive a power loss.
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (Inject(SaveStep::FlushFolder) || dir.Get() < 0 || ::fsync(dir.Get()) != 0)
+        throw IOException("Cannot flush the folder " + folder.string());
+}
+
+std::optional<std::vector<std::uint8_t>> DeviceFiles::LoadBytes(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IOException("Cannot open " + path.string());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw IOException("Cannot read " + path.string());
+    return bytes;
+}
+
+void DeviceFiles::Delete(std::string_view fileName) {
+    std::error_code ec;
+    std::filesystem::remove(DeviceFiles::PathOf(fileName), ec);
+    if (ec) throw IOException("Cannot delete " + std::string(fileName) + ": " + ec.message());
+}
+
+}  // namespace Ostrevan
