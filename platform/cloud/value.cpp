@@ -33,7 +33,9 @@ Value* Map::Find(std::string_view key) {
     return nullptr;
 }
 
-void Map::Set(std::string_view key, Value value) { (*this)[key] = std::move(value); }
+void Map::Set(std::string_view key, Value value) {
+    (*this)[key] = std::move(value);
+}
 
 bool Map::Erase(std::string_view key) {
     for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -53,7 +55,9 @@ bool operator==(const Map& a, const Map& b) {
     return true;
 }
 
-const Value* Value::Find(std::string_view key) const { return IsMap() ? AsMap().Find(key) : nullptr; }
+const Value* Value::Find(std::string_view key) const {
+    return IsMap() ? AsMap().Find(key) : nullptr;
+}
 
 const Value* Value::FindPath(std::string_view path) const {
     const Value* v = this;
@@ -79,17 +83,23 @@ void Quote(std::string& out, const std::string& s) {
 
 std::string Value::ToString() const {
     switch (Type()) {
-        case ValueType::Null: return "null";
-        case ValueType::Bool: return AsBool() ? "true" : "false";
-        case ValueType::Integer: return core::FormatNumber(AsInteger());
-        case ValueType::Double: return core::FormatNumber(AsDouble());
+        case ValueType::Null:
+            return "null";
+        case ValueType::Bool:
+            return AsBool() ? "true" : "false";
+        case ValueType::Integer:
+            return core::FormatNumber(AsInteger());
+        case ValueType::Double:
+            return core::FormatNumber(AsDouble());
         case ValueType::String: {
             std::string out;
             Quote(out, AsString());
             return out;
         }
-        case ValueType::Timestamp: return fmt::format("Timestamp({})", AsTimestamp().Micros);
-        case ValueType::ServerTimestamp: return "ServerTimestamp()";
+        case ValueType::Timestamp:
+            return fmt::format("Timestamp({})", AsTimestamp().Micros);
+        case ValueType::ServerTimestamp:
+            return "ServerTimestamp()";
         case ValueType::Map: {
             std::string out = "{";
             bool first = true;

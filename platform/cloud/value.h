@@ -7,10 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
-#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -59,8 +59,10 @@ struct Timestamp {
     friend auto operator<=>(const Timestamp&, const Timestamp&) = default;
 };
 
-/// The marker a write uses to ask for the server's time.
+/// The marker a write uses to ask for the server's time. Writers leave `Estimate` empty; a client's local
+/// view of a write that the server has not confirmed yet stamps it with the client's estimate.
 struct ServerTimestamp {
+    std::optional<Timestamp> Estimate;
     friend bool operator==(const ServerTimestamp&, const ServerTimestamp&) = default;
 };
 
@@ -102,6 +104,7 @@ public:
     double AsNumber() const { return IsInteger() ? static_cast<double>(AsInteger()) : AsDouble(); }
     const std::string& AsString() const { return std::get<std::string>(data); }
     Timestamp AsTimestamp() const { return std::get<Timestamp>(data); }
+    const ServerTimestamp& AsServerTimestamp() const { return std::get<ServerTimestamp>(data); }
     const Map& AsMap() const { return std::get<Map>(data); }
     Map& AsMap() { return std::get<Map>(data); }
     const Array& AsArray() const { return std::get<Array>(data); }
@@ -118,7 +121,8 @@ public:
     std::string ToString() const;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, Timestamp, Map, Array, ServerTimestamp>
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Timestamp, Map, Array,
+                 ServerTimestamp>
         data;
 };
 
@@ -128,10 +132,22 @@ namespace platform::cloud {
 inline Map::Map(std::initializer_list<Entry> init) {
     for (const auto& e : init) Set(e.first, e.second);
 }
-inline std::size_t Map::size() const { return entries.size(); }
-inline bool Map::empty() const { return entries.empty(); }
-inline Map::const_iterator Map::begin() const { return entries.begin(); }
-inline Map::const_iterator Map::end() const { return entries.end(); }
-inline Map::iterator Map::begin() { return entries.begin(); }
-inline Map::iterator Map::end() { return entries.end(); }
+inline std::size_t Map::size() const {
+    return entries.size();
+}
+inline bool Map::empty() const {
+    return entries.empty();
+}
+inline Map::const_iterator Map::begin() const {
+    return entries.begin();
+}
+inline Map::const_iterator Map::end() const {
+    return entries.end();
+}
+inline Map::iterator Map::begin() {
+    return entries.begin();
+}
+inline Map::iterator Map::end() {
+    return entries.end();
+}
 }  // namespace platform::cloud
