@@ -23,7 +23,8 @@ int Run(const Ostrevan::App::Options& options) {
     context.Exceptions().SetEcho([](const std::string& text) { std::cout << "Exception: " << text << '\n'; });
 
     auto& device = device::Device::Current();
-    device.Files.SetDataFolder(options.DataDir.empty() ? device::Storage::DefaultDataFolder() : options.DataDir);
+    device.Files.SetDataFolder(options.DataDir.empty() ? device::Storage::DefaultDataFolder()
+                                                       : options.DataDir);
 
     if (!options.Headless) {
         std::cerr << "ostrevan: the windowed app is not available yet; use --headless\n";

@@ -25,7 +25,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             } catch (const std::exception&) {
                 used = 0;
             }
-            if (used != v.size() || ms < 0) throw std::invalid_argument("--run-ms needs a non-negative number");
+            if (used != v.size() || ms < 0)
+                throw std::invalid_argument("--run-ms needs a non-negative number");
             o.RunMs = ms;
         } else if (a == "--data-dir") {
             o.DataDir = value(i);

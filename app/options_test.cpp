@@ -8,8 +8,8 @@ namespace Ostrevan::App {
 namespace {
 
 TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
-    const auto o = ParseOptions({"--headless", "--run-ms", "2500", "--data-dir", "/tmp/d", "--cloud-dir", "/tmp/c",
-                                 "--content-store", "/tmp/s"});
+    const auto o = ParseOptions({"--headless", "--run-ms", "2500", "--data-dir", "/tmp/d", "--cloud-dir",
+                                 "/tmp/c", "--content-store", "/tmp/s"});
     EXPECT_TRUE(o.Headless);
     EXPECT_EQ(o.RunMs, 2500);
     EXPECT_EQ(o.DataDir, "/tmp/d");

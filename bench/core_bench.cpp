@@ -24,7 +24,9 @@ void BM_QueuedContinuation(benchmark::State& state) {
 }
 BENCHMARK(BM_QueuedContinuation);
 
-Task<> AwaitOnce(Task<> t) { co_await t; }
+Task<> AwaitOnce(Task<> t) {
+    co_await t;
+}
 
 // Completing a task resumes the coroutine that awaits it (coroutine creation included).
 void BM_TaskCompletionResumesAwaiter(benchmark::State& state) {
@@ -45,6 +47,5 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame);
 
 }  // namespace
-
 
 BENCHMARK_MAIN();

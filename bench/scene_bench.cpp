@@ -32,10 +32,14 @@ void BuildAndRun(benchmark::State& state) {
     for (auto _ : state) context.Loop().RunFrame();
 }
 
-void BM_FrameWith1000IdleComponents(benchmark::State& state) { BuildAndRun<Idle>(state); }
+void BM_FrameWith1000IdleComponents(benchmark::State& state) {
+    BuildAndRun<Idle>(state);
+}
 BENCHMARK(BM_FrameWith1000IdleComponents);
 
-void BM_FrameWith1000EmptyUpdates(benchmark::State& state) { BuildAndRun<EmptyUpdate>(state); }
+void BM_FrameWith1000EmptyUpdates(benchmark::State& state) {
+    BuildAndRun<EmptyUpdate>(state);
+}
 BENCHMARK(BM_FrameWith1000EmptyUpdates);
 
 }  // namespace

@@ -12,8 +12,9 @@ using platform::core::LogLevel;
 TEST(Log, EachLevelWritesOneLineWithTheUtcTimePrefix) {
     platform::core::RunOptions options;
     // 07:05:09.042 UTC; the local zone must not matter.
-    options.Loop.StartUtc = platform::core::UtcTime(std::chrono::seconds(1798761600 + 7 * 3600 + 5 * 60 + 9)) +
-                            std::chrono::milliseconds(42);
+    options.Loop.StartUtc =
+        platform::core::UtcTime(std::chrono::seconds(1798761600 + 7 * 3600 + 5 * 60 + 9)) +
+        std::chrono::milliseconds(42);
     options.Loop.UtcOffset = std::chrono::minutes(-300);
     platform::core::RunContext context(options);
 

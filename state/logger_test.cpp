@@ -17,8 +17,8 @@ TEST_F(LoggerTest, TracesSetUpStartAndEveryActivationWithoutPrefix) {
     bench.RunFrames(3);
     object.SetActive(false);
     object.SetActive(true);
-    EXPECT_EQ(bench.LogTexts(), (std::vector<std::string>{"Hero - Awake()", "Hero - OnEnable()", "Hero - Start()",
-                                                         "Hero - OnEnable()"}));
+    EXPECT_EQ(bench.LogTexts(), (std::vector<std::string>{"Hero - Awake()", "Hero - OnEnable()",
+                                                          "Hero - Start()", "Hero - OnEnable()"}));
 }
 
 }  // namespace

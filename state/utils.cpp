@@ -11,8 +11,8 @@ void Utils::ReportIfFailed(platform::core::TaskStatus status, const std::excepti
                            const std::string& fn) {
     using platform::core::TaskStatus;
     if (status == TaskStatus::Succeeded) return;
-    const std::string text = error ? platform::core::FullText(error)
-                                   : platform::core::OperationCanceledException().FullText();
+    const std::string text =
+        error ? platform::core::FullText(error) : platform::core::OperationCanceledException().FullText();
     Log::Error(fn + "(): " + text);
 }
 

@@ -31,7 +31,8 @@ TEST_F(UtilsTest, CheckTaskForErrorsLogsFailuresAndCancellationsOnlyWithTheTag) 
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].Level, platform::core::LogLevel::Error);
     EXPECT_EQ(lines[0].Text.rfind("==> 09:30:00.000: ", 0), 0u);
-    EXPECT_EQ(testing_support::StripLogPrefix(lines[0].Text), "RewardData.CreateNosync(): ApplicationException: denied");
+    EXPECT_EQ(testing_support::StripLogPrefix(lines[0].Text),
+              "RewardData.CreateNosync(): ApplicationException: denied");
     EXPECT_EQ(testing_support::StripLogPrefix(lines[1].Text),
               "Auth.SetDbUserNosync(): OperationCanceledException: The operation was canceled.");
     EXPECT_TRUE(bench.Exceptions().empty());

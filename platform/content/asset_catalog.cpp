@@ -67,7 +67,8 @@ AlphaMask ParseMask(const json& m, const std::string& where) {
     mask.Width = Integer(m, "width", where, 1, 4096);
     mask.Height = Integer(m, "height", where, 1, 4096);
     const json& rows = Field(m, "rows", where);
-    if (!rows.is_array() || rows.size() != static_cast<std::size_t>(mask.Height)) Fail(where, "rows do not match height");
+    if (!rows.is_array() || rows.size() != static_cast<std::size_t>(mask.Height))
+        Fail(where, "rows do not match height");
     mask.Alpha.reserve(static_cast<std::size_t>(mask.Width) * mask.Height);
     for (const auto& row : rows) {
         if (!row.is_string() || row.get<std::string>().size() != static_cast<std::size_t>(mask.Width))
@@ -86,12 +87,13 @@ void EachEntry(const json& root, const char* key, F&& f) {
     if (!root.contains(key)) return;
     const json& section = root.at(key);
     if (!section.is_object()) Fail(key, "not an object");
-    for (auto it = section.begin(); it != section.end(); ++it) f(it.key(), it.value(), std::string(key) + "." + it.key());
+    for (auto it = section.begin(); it != section.end(); ++it)
+        f(it.key(), it.value(), std::string(key) + "." + it.key());
 }
 
 template <class T>
-const T* FindIn(const std::vector<Manifest>& manifests, std::map<std::string, T, std::less<>> Manifest::*member,
-                std::string_view name) {
+const T* FindIn(const std::vector<Manifest>& manifests,
+                std::map<std::string, T, std::less<>> Manifest::*member, std::string_view name) {
     for (auto m = manifests.rbegin(); m != manifests.rend(); ++m) {
         const auto& table = (*m).*member;
         if (auto it = table.find(name); it != table.end()) return &it->second;
@@ -108,7 +110,8 @@ const T& Require(const T* found, const char* kind, std::string_view name) {
 }  // namespace
 
 Rgba ParseColor(std::string_view text) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') throw AssetError("bad colour '" + std::string(text) + "'");
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        throw AssetError("bad colour '" + std::string(text) + "'");
     float parts[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
         const int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
@@ -154,7 +157,8 @@ Manifest Manifest::Parse(std::string_view text) {
         m.Sounds.emplace(name, SoundAsset{name, Number(v, "length", where, 0)});
     });
     EachEntry(root, "videos", [&](const std::string& name, const json& v, const std::string& where) {
-        VideoAsset video{name, Integer(v, "frames", where, 0, 10'000'000), Number(v, "frameRate", where, 0.001)};
+        VideoAsset video{name, Integer(v, "frames", where, 0, 10'000'000),
+                         Number(v, "frameRate", where, 0.001)};
         m.Videos.emplace(name, video);
     });
     EachEntry(root, "skeletons", [&](const std::string& name, const json& v, const std::string& where) {
@@ -169,7 +173,8 @@ Manifest Manifest::Parse(std::string_view text) {
         if (v.contains("slots")) {
             if (!v.at("slots").is_array()) Fail(where + ".slots", "not an array");
             for (const auto& slot : v.at("slots"))
-                s.Slots.push_back(SlotAsset{Text(slot, "name", where + ".slots"), ColorOr(slot, "color", where + ".slots")});
+                s.Slots.push_back(SlotAsset{Text(slot, "name", where + ".slots"),
+                                            ColorOr(slot, "color", where + ".slots")});
         }
         if (v.contains("animations")) {
             if (!v.at("animations").is_array()) Fail(where + ".animations", "not an array");
@@ -180,8 +185,9 @@ Manifest Manifest::Parse(std::string_view text) {
                 if (a.contains("events")) {
                     if (!a.at("events").is_array()) Fail(where + "." + anim.Name + ".events", "not an array");
                     for (const auto& e : a.at("events"))
-                        anim.Events.push_back(AnimationEventAsset{Text(e, "name", where + "." + anim.Name),
-                                                                  Number(e, "time", where + "." + anim.Name, 0)});
+                        anim.Events.push_back(
+                            AnimationEventAsset{Text(e, "name", where + "." + anim.Name),
+                                                Number(e, "time", where + "." + anim.Name, 0)});
                 }
                 s.Animations.push_back(std::move(anim));
             }
@@ -228,19 +234,33 @@ void AssetCatalog::LoadFolder(const std::filesystem::path& root) {
     for (const auto& f : files) Add(Manifest::Load(f));
 }
 
-const SpriteAsset* AssetCatalog::FindSprite(std::string_view n) const { return FindIn(manifests, &Manifest::Sprites, n); }
-const SoundAsset* AssetCatalog::FindSound(std::string_view n) const { return FindIn(manifests, &Manifest::Sounds, n); }
-const VideoAsset* AssetCatalog::FindVideo(std::string_view n) const { return FindIn(manifests, &Manifest::Videos, n); }
+const SpriteAsset* AssetCatalog::FindSprite(std::string_view n) const {
+    return FindIn(manifests, &Manifest::Sprites, n);
+}
+const SoundAsset* AssetCatalog::FindSound(std::string_view n) const {
+    return FindIn(manifests, &Manifest::Sounds, n);
+}
+const VideoAsset* AssetCatalog::FindVideo(std::string_view n) const {
+    return FindIn(manifests, &Manifest::Videos, n);
+}
 const SkeletonAsset* AssetCatalog::FindSkeleton(std::string_view n) const {
     return FindIn(manifests, &Manifest::Skeletons, n);
 }
-const SpriteAsset& AssetCatalog::Sprite(std::string_view n) const { return Require(FindSprite(n), "sprite", n); }
-const SoundAsset& AssetCatalog::Sound(std::string_view n) const { return Require(FindSound(n), "sound", n); }
-const VideoAsset& AssetCatalog::Video(std::string_view n) const { return Require(FindVideo(n), "video", n); }
+const SpriteAsset& AssetCatalog::Sprite(std::string_view n) const {
+    return Require(FindSprite(n), "sprite", n);
+}
+const SoundAsset& AssetCatalog::Sound(std::string_view n) const {
+    return Require(FindSound(n), "sound", n);
+}
+const VideoAsset& AssetCatalog::Video(std::string_view n) const {
+    return Require(FindVideo(n), "video", n);
+}
 const SkeletonAsset& AssetCatalog::Skeleton(std::string_view n) const {
     return Require(FindSkeleton(n), "skeleton", n);
 }
 
-AssetCatalog& AssetCatalog::Current() { return core::RunContext::Current().Get<AssetCatalog>(); }
+AssetCatalog& AssetCatalog::Current() {
+    return core::RunContext::Current().Get<AssetCatalog>();
+}
 
 }  // namespace platform::content

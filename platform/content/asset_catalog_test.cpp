@@ -51,7 +51,10 @@ TEST(AssetCatalog, MissingAssetsAndMalformedManifestsGiveClearErrors) {
         EXPECT_EQ(e.Message(), "Missing sprite 'Nope'");
     }
     const char* bad[] = {
-        "not json", "[]", R"({"sprites": {}})", R"({"label": "x", "sounds": {"a": {"length": -1}}})",
+        "not json",
+        "[]",
+        R"({"sprites": {}})",
+        R"({"label": "x", "sounds": {"a": {"length": -1}}})",
         R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "alphaMask": {"width": 2, "height": 1, "rows": ["0"]}}}})",
         R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "color": "red"}}})",
         R"({"label": "x", "videos": {"v": {"frames": 1.5, "frameRate": 30}}})",

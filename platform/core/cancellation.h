@@ -73,8 +73,7 @@ class CancellationTokenSource {
 public:
     CancellationTokenSource() : state(std::make_shared<detail::CancelState>()) {}
     /// A source that is cancelled when any of the given tokens is.
-    static CancellationTokenSource CreateLinked(const CancellationToken& a,
-                                                const CancellationToken& b = {});
+    static CancellationTokenSource CreateLinked(const CancellationToken& a, const CancellationToken& b = {});
 
     CancellationToken Token() const { return CancellationToken(state); }
     bool IsCancellationRequested() const { return state->canceled; }

@@ -4,7 +4,9 @@
 
 namespace platform::core {
 
-Task<> Delay(std::int64_t ms, CancellationToken token) { return Delay(Milliseconds(ms), std::move(token)); }
+Task<> Delay(std::int64_t ms, CancellationToken token) {
+    return Delay(Milliseconds(ms), std::move(token));
+}
 
 Task<> Delay(Duration duration, CancellationToken token) {
     if (token.IsCancellationRequested()) return Task<>::FromCanceled();

@@ -19,8 +19,8 @@ MainLoop::HookId MainLoop::AddHook(Phase phase, int order, std::function<void()>
     auto& slot = hooks[static_cast<int>(phase)];
     auto next = slot ? std::make_shared<std::vector<Hook>>(*slot) : std::make_shared<std::vector<Hook>>();
     const HookId id = nextId++;
-    auto pos = std::upper_bound(next->begin(), next->end(), order,
-                                [](int o, const Hook& h) { return o < h.order; });
+    auto pos =
+        std::upper_bound(next->begin(), next->end(), order, [](int o, const Hook& h) { return o < h.order; });
     next->insert(pos, Hook{id, order, std::move(fn), std::make_shared<bool>(true)});
     slot = std::move(next);
     return id;
@@ -51,7 +51,8 @@ MainLoop::TimerId MainLoop::Every(Duration first, Duration interval, std::functi
                                   LifetimeRef owner) {
     const TimerId id = nextId++;
     const Duration due = now + std::max(first, Duration(0));
-    timers.emplace(TimerKey{due, id}, Timer{std::move(fn), std::max(interval, Duration(1)), std::move(owner)});
+    timers.emplace(TimerKey{due, id},
+                   Timer{std::move(fn), std::max(interval, Duration(1)), std::move(owner)});
     timerIndex.emplace(id, due);
     return id;
 }
@@ -73,7 +74,9 @@ void MainLoop::Post(std::function<void()> fn, LifetimeRef owner) {
     posted.push_back(Posted{std::move(fn), std::move(owner)});
 }
 
-void MainLoop::Report(const std::exception_ptr& error) { report.Report(error); }
+void MainLoop::Report(const std::exception_ptr& error) {
+    report.Report(error);
+}
 
 Duration MainLoop::RealElapsed() const {
     return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - realStart);

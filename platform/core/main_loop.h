@@ -30,11 +30,28 @@ class ExceptionReport;
 using Duration = std::chrono::nanoseconds;
 using UtcTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
 
-constexpr Duration Milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
-constexpr Duration Seconds(double s) { return Duration(static_cast<std::int64_t>(s * 1e9 + (s >= 0 ? 0.5 : -0.5))); }
-constexpr double ToSeconds(Duration d) { return static_cast<double>(d.count()) / 1e9; }
+constexpr Duration Milliseconds(std::int64_t ms) {
+    return std::chrono::milliseconds(ms);
+}
+constexpr Duration Seconds(double s) {
+    return Duration(static_cast<std::int64_t>(s * 1e9 + (s >= 0 ? 0.5 : -0.5)));
+}
+constexpr double ToSeconds(Duration d) {
+    return static_cast<double>(d.count()) / 1e9;
+}
 
-enum class Phase : int { Start, Input, Fixed, Update, Animation, Timers, Callbacks, LateUpdate, EndOfFrame, Render };
+enum class Phase : int {
+    Start,
+    Input,
+    Fixed,
+    Update,
+    Animation,
+    Timers,
+    Callbacks,
+    LateUpdate,
+    EndOfFrame,
+    Render
+};
 constexpr int PhaseCount = 10;
 
 enum class ClockKind { Virtual, Real };

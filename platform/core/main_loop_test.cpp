@@ -21,7 +21,7 @@ protected:
 
 TEST_F(MainLoopTest, PhasesRunInFrameOrder) {
     const Phase phases[] = {Phase::Render, Phase::EndOfFrame, Phase::LateUpdate, Phase::Animation,
-                            Phase::Update, Phase::Fixed, Phase::Input, Phase::Start};
+                            Phase::Update, Phase::Fixed,      Phase::Input,      Phase::Start};
     const char* names[] = {"render", "end", "late", "anim", "update", "fixed", "input", "start"};
     for (int i = 0; i < 8; ++i) loop.AddHook(phases[i], 0, [this, n = names[i]] { trace.push_back(n); });
     loop.After(Milliseconds(1), [this] { trace.push_back("timer"); });
@@ -74,7 +74,8 @@ TEST_F(MainLoopTest, RepeatingTimerAndOwnerlessSkip) {
     Lifetime owner;
     int repeats = 0, owned = 0;
     const auto id = loop.Every(Milliseconds(10), Milliseconds(10), [&] { ++repeats; });
-    loop.After(Milliseconds(5), [&] { ++owned; }, owner.Ref());
+    loop.After(
+        Milliseconds(5), [&] { ++owned; }, owner.Ref());
     owner.End();
     loop.RunFor(Milliseconds(35));
     EXPECT_EQ(repeats, 3);

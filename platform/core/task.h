@@ -265,7 +265,9 @@ public:
         s->TryFinish(outcome, std::move(error));
         return Task(std::move(s));
     }
-    static Task FromCanceled() { return FromException(std::make_exception_ptr(OperationCanceledException())); }
+    static Task FromCanceled() {
+        return FromException(std::make_exception_ptr(OperationCanceledException()));
+    }
 
     const std::shared_ptr<detail::TaskState<T>>& StatePtr() const { return state; }
 
@@ -322,7 +324,8 @@ void Forget(const Task<T>& task) {
     if (!task.IsValid()) return;
     std::weak_ptr<detail::TaskState<T>> weak = task.StatePtr();
     task.OnCompleted([weak] {
-        if (auto s = weak.lock(); s && s->Status() == TaskStatus::Faulted) detail::ReportUnhandled(s->Error());
+        if (auto s = weak.lock(); s && s->Status() == TaskStatus::Faulted)
+            detail::ReportUnhandled(s->Error());
     });
 }
 
@@ -337,7 +340,9 @@ template <class T>
 Task<T> TaskPromise<T>::get_return_object() noexcept {
     return Task<T>(State());
 }
-inline Task<void> TaskPromise<void>::get_return_object() noexcept { return Task<void>(State()); }
+inline Task<void> TaskPromise<void>::get_return_object() noexcept {
+    return Task<void>(State());
+}
 }  // namespace detail
 
 }  // namespace platform::core

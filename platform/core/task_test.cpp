@@ -198,7 +198,9 @@ TEST_F(TaskRules, WhenAllWaitsForEveryTaskAndCarriesTheFirstFailure) {
     EXPECT_TRUE(WhenAll({}).IsCompletedSuccessfully());
 }
 
-Task<> PendForever() { co_await TaskCompletionSource<>().GetTask(); }
+Task<> PendForever() {
+    co_await TaskCompletionSource<>().GetTask();
+}
 
 struct Owner final : HasLifetime {
     Lifetime life;

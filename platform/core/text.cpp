@@ -76,8 +76,20 @@ std::string Utf16Prefix(std::string_view s, std::size_t units) {
 
 bool IsWhiteSpace(char32_t c) {
     switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-        case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
             return true;
         default:
             return c >= 0x2000 && c <= 0x200A;
@@ -113,8 +125,7 @@ std::string ToLowerInvariant(std::string_view s) {
     return MapCase(s, [](char32_t c) -> char32_t {
         if (c >= 'A' && c <= 'Z') return c + 32;
         if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
-            c != 0x17F) {
+        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
             const bool evenUpper = (c < 0x139) || (c > 0x148 && c < 0x179);
             if (evenUpper ? (c % 2 == 0) : (c % 2 == 1)) return c + 1;
         }
@@ -128,8 +139,7 @@ std::string ToUpperInvariant(std::string_view s) {
     return MapCase(s, [](char32_t c) -> char32_t {
         if (c >= 'a' && c <= 'z') return c - 32;
         if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
-            c != 0x17F) {
+        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
             const bool evenUpper = (c < 0x139) || (c > 0x148 && c < 0x179);
             if (evenUpper ? (c % 2 == 1) : (c % 2 == 0)) return c - 1;
         }
@@ -139,7 +149,9 @@ std::string ToUpperInvariant(std::string_view s) {
     });
 }
 
-std::string FormatNumber(std::int64_t value) { return fmt::format("{}", value); }
+std::string FormatNumber(std::int64_t value) {
+    return fmt::format("{}", value);
+}
 
 std::string FormatNumber(double value) {
     if (std::isnan(value)) return "NaN";

@@ -22,16 +22,24 @@ DateTimeParts ToParts(core::UtcTime time) {
     return p;
 }
 
-DateTimeParts UtcNowParts() { return ToParts(core::RunContext::Current().Loop().UtcNow()); }
-DateTimeParts LocalNowParts() { return ToParts(core::RunContext::Current().Loop().LocalNow()); }
+DateTimeParts UtcNowParts() {
+    return ToParts(core::RunContext::Current().Loop().UtcNow());
+}
+DateTimeParts LocalNowParts() {
+    return ToParts(core::RunContext::Current().Loop().LocalNow());
+}
 
 namespace {
 // Ticks between 0001-01-01 and the Unix epoch.
 constexpr std::int64_t EpochTicks = 621355968000000000LL;
 }  // namespace
 
-std::int64_t ToTicks(core::UtcTime time) { return EpochTicks + time.time_since_epoch().count() / 100; }
+std::int64_t ToTicks(core::UtcTime time) {
+    return EpochTicks + time.time_since_epoch().count() / 100;
+}
 
-core::UtcTime FromTicks(std::int64_t ticks) { return core::UtcTime(core::Duration((ticks - EpochTicks) * 100)); }
+core::UtcTime FromTicks(std::int64_t ticks) {
+    return core::UtcTime(core::Duration((ticks - EpochTicks) * 100));
+}
 
 }  // namespace platform::device

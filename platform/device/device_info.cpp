@@ -11,7 +11,8 @@ bool IsPortrait(ScreenOrientation o) {
 }  // namespace
 
 void DeviceInfo::SetOrientation(ScreenOrientation orientation) {
-    if (orientation != ScreenOrientation::AutoRotation && IsPortrait(orientation) != (ScreenHeight > ScreenWidth))
+    if (orientation != ScreenOrientation::AutoRotation &&
+        IsPortrait(orientation) != (ScreenHeight > ScreenWidth))
         std::swap(ScreenWidth, ScreenHeight);
     Orientation = orientation;
 }

@@ -13,8 +13,8 @@ namespace {
 TEST(Culture, TitleCasingUpperCasesWordStartsAndKeepsAcronyms) {
     Culture culture;
     const std::pair<const char*, const char*> cases[] = {
-        {"anna maria", "Anna Maria"},  {"mCdonald jones", "Mcdonald Jones"},
-        {"NASA rocket", "NASA Rocket"}, {"o'neil-smith", "O'neil-Smith"},
+        {"anna maria", "Anna Maria"},       {"mCdonald jones", "Mcdonald Jones"},
+        {"NASA rocket", "NASA Rocket"},     {"o'neil-smith", "O'neil-Smith"},
         {"\xC3\xA9lodie", "\xC3\x89lodie"}, {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(culture.ToTitleCase(in), out) << in;

@@ -13,10 +13,13 @@ const std::filesystem::path& Storage::DataFolder() {
     return folder;
 }
 
-void Storage::SetDataFolder(std::filesystem::path f) { folder = std::move(f); }
+void Storage::SetDataFolder(std::filesystem::path f) {
+    folder = std::move(f);
+}
 
 std::filesystem::path Storage::DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ostrevan";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "ostrevan";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "ostrevan";
     return std::filesystem::temp_directory_path() / "ostrevan";
@@ -34,8 +37,10 @@ std::string Storage::Join(std::string_view a, std::string_view b) {
 
 std::filesystem::path Storage::FileInDataFolder(std::string_view fileName) {
     const std::filesystem::path name(fileName);
-    if (fileName.empty() || name.has_parent_path() || name.is_absolute() || fileName == "." || fileName == "..")
-        throw core::Exception("not a plain file name: " + std::string(fileName), nullptr, "ArgumentException");
+    if (fileName.empty() || name.has_parent_path() || name.is_absolute() || fileName == "." ||
+        fileName == "..")
+        throw core::Exception("not a plain file name: " + std::string(fileName), nullptr,
+                              "ArgumentException");
     return DataFolder() / name;
 }
 

@@ -1,7 +1,7 @@
 #include "tests/support/test_bench.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "platform/device/device.h"
 
@@ -57,7 +57,9 @@ void TestBench::RunFrames(int frames) {
     for (int i = 0; i < frames; ++i) Loop().RunFrame();
 }
 
-void TestBench::RunMs(std::int64_t ms) { Loop().RunFor(std::chrono::milliseconds(ms)); }
+void TestBench::RunMs(std::int64_t ms) {
+    Loop().RunFor(std::chrono::milliseconds(ms));
+}
 
 bool TestBench::RunUntil(const std::function<bool()>& done, std::int64_t limitMs) {
     const bool held = Loop().RunUntil(done, std::chrono::milliseconds(limitMs));
@@ -65,7 +67,9 @@ bool TestBench::RunUntil(const std::function<bool()>& done, std::int64_t limitMs
     return held;
 }
 
-std::vector<std::string> TestBench::LogTexts() const { return context->Log().Texts(); }
+std::vector<std::string> TestBench::LogTexts() const {
+    return context->Log().Texts();
+}
 
 std::vector<std::string> TestBench::LogMessages() const {
     std::vector<std::string> out;
@@ -73,9 +77,13 @@ std::vector<std::string> TestBench::LogMessages() const {
     return out;
 }
 
-bool TestBench::LogContains(const std::string& fragment) const { return context->Log().Contains(fragment); }
+bool TestBench::LogContains(const std::string& fragment) const {
+    return context->Log().Contains(fragment);
+}
 
-const std::vector<std::string>& TestBench::Exceptions() const { return context->Exceptions().Entries(); }
+const std::vector<std::string>& TestBench::Exceptions() const {
+    return context->Exceptions().Entries();
+}
 
 std::string StripLogPrefix(const std::string& line) {
     // "==> HH:mm:ss.fff: " is 18 characters.
