@@ -14,14 +14,26 @@ const Value* Encoder::FindShared(const void* object, std::type_index type) const
     return it == shared.end() ? nullptr : &it->second;
 }
 
-void Encoder::AddShared(const void* object, std::type_index type, Value stored) {
-    shared.emplace(std::make_pair(object, type), std::move(stored));
+ObjectRef Encoder::AddClass(std::shared_ptr<const ClassInfo> info, bool embedded) {
+    const ObjectRef ref = graph.AddClass(std::move(info), embedded);
+    Claim(ref);
+    return ref;
+}
+
+ObjectRef Encoder::AddArray(std::shared_ptr<const ArrayInfo> info, std::uint32_t length) {
+    const ObjectRef ref = graph.AddArray(std::move(info), length);
+    Claim(ref);
+    return ref;
+}
+
+void Encoder::Claim(ObjectRef ref) {
+    if (pending.first) shared.emplace(std::exchange(pending, {nullptr, typeid(void)}), ref);
 }
 
 ObjectRef Encoder::Comparer(const std::shared_ptr<const ClassInfo>& info) {
     const auto it = comparers.find(info->Name);
     if (it != comparers.end()) return it->second;
-    const ObjectRef ref = graph.AddClass(info);
+    const ObjectRef ref = AddClass(info);
     // The key views the name inside the metadata the graph now holds.
     comparers.emplace(graph.At(ref).Class->Name, ref);
     return ref;

@@ -75,9 +75,21 @@ public:
     explicit Encoder(Graph& graph) : graph(graph) {}
 
     Graph& Out() { return graph; }
+    /// Node creation for codecs: a codec creates its own node first, before those of its members, so
+    /// that a shared object being encoded is known by its node before its members are (cycles end).
+    ObjectRef AddClass(std::shared_ptr<const ClassInfo> info, bool embedded = false);
+    ObjectRef AddArray(std::shared_ptr<const ArrayInfo> info, std::uint32_t length);
+
     /// The stored form already made for this C++ object (held through shared pointers), if any.
     const Value* FindShared(const void* object, std::type_index type) const;
-    void AddShared(const void* object, std::type_index type, Value stored);
+    /// Encodes a shared object: the first node made inside `encode` becomes the object's stored form.
+    template <class F>
+    Value EncodeShared(const void* object, std::type_index type, F&& encode) {
+        pending = {object, type};
+        Value stored = encode();
+        if (pending.first) shared.emplace(std::exchange(pending, {nullptr, typeid(void)}), stored);
+        return stored;
+    }
     /// The one comparer object of this class in the graph (.NET shares the default comparer).
     ObjectRef Comparer(const std::shared_ptr<const ClassInfo>& info);
 
@@ -87,8 +99,11 @@ private:
             return std::hash<const void*>()(k.first) ^ k.second.hash_code();
         }
     };
+    void Claim(ObjectRef ref);
+
     Graph& graph;
     std::unordered_map<std::pair<const void*, std::type_index>, Value, KeyHash> shared;
+    std::pair<const void*, std::type_index> pending{nullptr, typeid(void)};
     std::unordered_map<std::string_view, ObjectRef> comparers;  // by class name
 };
 
@@ -356,9 +371,7 @@ public:
     Value Encode(Encoder& e, const std::shared_ptr<X>& v) const {
         if (!v) return Null{};
         if (const Value* held = e.FindShared(v.get(), typeid(X))) return *held;
-        Value stored = inner.Encode(e, *v);
-        e.AddShared(v.get(), typeid(X), stored);
-        return stored;
+        return e.EncodeShared(v.get(), typeid(X), [&] { return inner.Encode(e, *v); });
     }
     void Decode(Decoder& d, const Value& v, std::shared_ptr<X>& out) const {
         if (std::holds_alternative<Null>(v)) {
@@ -423,7 +436,7 @@ public:
     /// An array of `capacity` slots holding the sequence's elements first; the rest hold E() for value
     /// types and null otherwise.
     Value EncodeArray(Encoder& e, const S& s, std::size_t capacity) const {
-        const ObjectRef array = e.Out().AddArray(info, static_cast<std::uint32_t>(capacity));
+        const ObjectRef array = e.AddArray(info, static_cast<std::uint32_t>(capacity));
         std::size_t i = 0;
         for (const auto& item : s) {
             Value v = element.Encode(e, item);
@@ -483,8 +496,8 @@ public:
         const std::size_t n = s.size();
         // The capacity .NET's list reaches by adding n items one by one.
         const std::size_t capacity = n == 0 ? 0 : std::max<std::size_t>(4, std::bit_ceil(n));
+        const ObjectRef list = e.AddClass(info, embedded);
         Value array = items.EncodeArray(e, s, capacity);
-        const ObjectRef list = e.Out().AddClass(info, embedded);
         auto values = e.Out().Values(list);
         values[0] = std::move(array);
         values[1] = static_cast<std::int32_t>(n);
@@ -571,14 +584,15 @@ public:
     Value Encode(Encoder& e, const M& map) const {
         std::size_t n = 0;
         for (auto it = map.begin(); it != map.end(); ++it) ++n;
+        const ObjectRef dict = e.AddClass(n ? infos.Full : infos.Empty);
         Value pairs = Null{};
         if (n) {
-            const ObjectRef array = e.Out().AddArray(infos.Pairs, static_cast<std::uint32_t>(n));
+            const ObjectRef array = e.AddArray(infos.Pairs, static_cast<std::uint32_t>(n));
             std::size_t i = 0;
             for (const auto& [k, v] : map) {
                 Value storedKey = key.Encode(e, k);
                 Value storedValue = value.Encode(e, v);
-                const ObjectRef pair = e.Out().AddClass(infos.Pair, true);
+                const ObjectRef pair = e.AddClass(infos.Pair, true);
                 auto pv = e.Out().Values(pair);
                 pv[0] = std::move(storedKey);
                 pv[1] = std::move(storedValue);
@@ -587,7 +601,6 @@ public:
             pairs = array;
         }
         const ObjectRef comparer = e.Comparer(infos.Comparer);
-        const ObjectRef dict = e.Out().AddClass(n ? infos.Full : infos.Empty);
         auto values = e.Out().Values(dict);
         values[0] = static_cast<std::int32_t>(n);
         values[1] = comparer;
@@ -799,7 +812,7 @@ public:
     }
 
     Value Encode(Encoder& e, const T& object) const override {
-        const ObjectRef ref = e.Out().AddClass(info, this->Facts.ValueType);
+        const ObjectRef ref = e.AddClass(info, this->Facts.ValueType);
         for (std::size_t i = 0; i < members.size(); ++i) {
             Value v = members[i]->Encode(e, object);
             e.Out().Values(ref)[i] = std::move(v);
@@ -852,7 +865,7 @@ public:
         info = MakeClassInfo(this->Facts, {{"value__", TypeSpec::Of(*PrimitiveTypeOf<Stored>())}});
     }
     Value Encode(Encoder& e, const E& v) const override {
-        const ObjectRef ref = e.Out().AddClass(info, true);
+        const ObjectRef ref = e.AddClass(info, true);
         e.Out().Values(ref)[0] = static_cast<Stored>(v);
         return ref;
     }
