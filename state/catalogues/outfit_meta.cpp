@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "state/cub.h"
 #include "state/log.h"
 
 namespace Ostrevan {
@@ -111,6 +112,14 @@ std::vector<const OutfitMeta*> OutfitMeta::FindValid(
     const std::function<bool(Ostrevan::OutfitId)>& holdsOutfit) {
     return Select(
         [&](const OutfitMeta& row) { return row.Included || (holdsOutfit && holdsOutfit(row.OutfitId)); });
+}
+
+const OutfitMeta& OutfitMeta::Find(const Cub& cub) {
+    return FindWorn(cub.BodySkinName, static_cast<OutfitColor>(cub.OutfitColorIndex));
+}
+
+std::vector<const OutfitMeta*> OutfitMeta::FindValid(const Cub& cub) {
+    return FindValid([&cub](Ostrevan::OutfitId id) { return cub.Rewards.HasOutfit(id); });
 }
 
 }  // namespace Ostrevan

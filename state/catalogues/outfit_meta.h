@@ -13,6 +13,8 @@
 
 namespace Ostrevan {
 
+class Cub;
+
 // clang-format off
 #define OSTREVAN_OUTFIT_TYPE_MEMBERS(X) \
     X(Hoodie) X(Dungaree) X(Waiter) X(Safari) X(Inuit) X(Scuba) X(Tuxedo)
@@ -71,6 +73,10 @@ public:
     /// earned (the cub passes its reward list's `HasOutfit`).
     static std::vector<const OutfitMeta*> FindValid(
         const std::function<bool(Ostrevan::OutfitId)>& holdsOutfit);
+    /// What the cub wears: `FindWorn` of its body skin and outfit colour.
+    static const OutfitMeta& Find(const Cub& cub);
+    /// The rows the cub may wear: `FindValid` with its reward list's `HasOutfit`.
+    static std::vector<const OutfitMeta*> FindValid(const Cub& cub);
 };
 
 }  // namespace Ostrevan

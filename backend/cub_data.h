@@ -1,0 +1,92 @@
+#pragma once
+// `CubData`: the access to the cloud collection `cubs` that the signed-in branches of the cub model and
+// the cub store call. The operations are static, as their callers use them; behind them sits one
+// `CubDataService` per run, registered by the cloud layer at set-up. Without a registered service every
+// operation fails at once with an application error naming the operation (only `StopListener` is a
+// no-op then: without a service no listener can be running).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backend/db_cub.h"
+#include "platform/core/task.h"
+#include "state/enums.h"
+#include "state/progress/hotspot_data.h"
+#include "state/star_counts.h"
+
+namespace Ostrevan {
+
+class CubList;
+
+/// The three handlers of the cubs listener, each taking the changed document.
+struct CubListeners {
+    std::function<void(const DbCub&)> OnAdd;
+    std::function<void(const DbCub&)> OnUpdate;
+    std::function<void(const DbCub&)> OnRemove;
+};
+
+/// What the cloud layer implements. Every task completes once the local cache holds the write (or at
+/// once when `awaitUpdate` is false), except `CreateCubs`, which waits for the server.
+class CubDataService {
+public:
+    virtual ~CubDataService() = default;
+
+    /// Starts the listener on the account's active cubs; completes at its first snapshot, by which time
+    /// every handler of that snapshot has run.
+    virtual platform::core::Task<> Listen(std::string userId, CubListeners handlers) = 0;
+    /// Stops the running listener, if any.
+    virtual void StopListener() = 0;
+    /// Uploads the device's cubs, with their rewards, into the signed-in account.
+    virtual platform::core::Task<> CreateCubs(std::shared_ptr<CubList> cubs) = 0;
+    /// A new cub document; the result is its id.
+    virtual platform::core::Task<std::string> CreateCub(std::string name, std::string born, std::string head,
+                                                        std::string body, std::int32_t hair,
+                                                        std::int32_t skin, std::int32_t outfit) = 0;
+    virtual platform::core::Task<> UpdateCub(std::string cubId, std::string name) = 0;
+    virtual platform::core::Task<> UpdateCub(std::string cubId, std::string name, std::string born) = 0;
+    virtual platform::core::Task<> UpdateCub(std::string cubId, std::string name, std::string head,
+                                             std::string body, std::int32_t hair, std::int32_t skin,
+                                             std::int32_t outfit) = 0;
+    virtual platform::core::Task<> UpdateStarCount(std::string cubId, StarCounts starCounts,
+                                                   bool awaitUpdate) = 0;
+    virtual platform::core::Task<> UpdateTreeCount(std::string cubId, std::int32_t treeCount) = 0;
+    virtual platform::core::Task<> TouchCub(std::string cubId) = 0;
+    virtual platform::core::Task<> UpdateHotspot(std::string cubId, Location location, Hotspot hotspot,
+                                                 HotspotData hotspotData) = 0;
+    /// Marks the cub "Removed" for the signed-in account.
+    virtual platform::core::Task<> RemoveCub(std::string cubId) = 0;
+};
+
+class CubData {
+public:
+    /// Installs the run's cloud access (replacing an earlier one); none uninstalls it.
+    static void Register(std::unique_ptr<CubDataService> service);
+    /// The installed service, or none.
+    static CubDataService* Registered();
+
+    static platform::core::Task<> Listen(std::string userId, CubListeners handlers);
+    static void StopListener();
+    static platform::core::Task<> CreateCubs(std::shared_ptr<CubList> cubs);
+    static platform::core::Task<std::string> CreateCub(std::string name, std::string born, std::string head,
+                                                       std::string body, std::int32_t hair, std::int32_t skin,
+                                                       std::int32_t outfit);
+    static platform::core::Task<> UpdateCub(std::string cubId, std::string name);
+    static platform::core::Task<> UpdateCub(std::string cubId, std::string name, std::string born);
+    static platform::core::Task<> UpdateCub(std::string cubId, std::string name, std::string head,
+                                            std::string body, std::int32_t hair, std::int32_t skin,
+                                            std::int32_t outfit);
+    static platform::core::Task<> UpdateStarCount(std::string cubId, StarCounts starCounts, bool awaitUpdate);
+    static platform::core::Task<> UpdateTreeCount(std::string cubId, std::int32_t treeCount);
+    static platform::core::Task<> TouchCub(std::string cubId);
+    static platform::core::Task<> UpdateHotspot(std::string cubId, Location location, Hotspot hotspot,
+                                                HotspotData hotspotData);
+    static platform::core::Task<> RemoveCub(std::string cubId);
+
+private:
+    /// The installed service; throws "CubData.{operation}() has no cloud access registered" without one.
+    static CubDataService& Service(const char* operation);
+};
+
+}  // namespace Ostrevan
