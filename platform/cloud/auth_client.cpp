@@ -1,0 +1,399 @@
+#include "platform/cloud/auth_client.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/cloud/clock.h"
+#include "platform/cloud/sqlite.h"
+#include "platform/core/run_context.h"
+
+namespace platform::cloud {
+namespace {
+
+constexpr std::int64_t RefreshMarginMicros = 5 * 60 * 1'000'000LL;
+
+std::exception_ptr AuthFailure(AuthErrorCode code) {
+    return std::make_exception_ptr(AuthError(code));
+}
+
+}  // namespace
+
+AuthClient::AuthClient(Connection& c, const std::filesystem::path& folder)
+    : connection(c),
+      loop(core::RunContext::Current().Loop()),
+      sessionFile(folder / "session.json"),
+      stateChanged(loop, lifetime.Ref(), [] { return std::optional<std::tuple<>>(std::tuple<>()); }) {
+    CreatePrivateFolder(folder);
+    Load();
+    onlineObserver = connection.AddOnlineObserver([this](bool online) {
+        if (online) return;
+        auto dropped = std::move(inFlight);
+        inFlight.clear();
+        for (auto& [id, drop] : dropped) drop();
+    });
+}
+
+AuthClient::~AuthClient() {
+    lifetime.End();
+    connection.RemoveOnlineObserver(onlineObserver);
+}
+
+// ---- persistence ----
+
+void AuthClient::Load() {
+    std::ifstream in(sessionFile, std::ios::binary);
+    if (!in) return;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        const auto j = nlohmann::json::parse(ss.str());
+        User u;
+        u.UserId = j.at("uid").get<std::string>();
+        u.Email = j.at("email").get<std::string>();
+        u.IsEmailVerified = j.at("verified").get<bool>();
+        tokens.RefreshToken = j.at("refreshToken").get<std::string>();
+        tokens.IdToken = j.value("idToken", std::string());
+        tokens.ExpiresMicros = j.value("idTokenExpires", std::int64_t{0});
+        if (u.UserId.empty() || tokens.RefreshToken.empty()) throw std::runtime_error("incomplete session");
+        user = std::move(u);
+    } catch (const std::exception&) {
+        // An unreadable session is no session.
+        tokens = Tokens{};
+        std::error_code ignored;
+        std::filesystem::remove(sessionFile, ignored);
+    }
+}
+
+void AuthClient::Save() {
+    std::error_code ignored;
+    if (!user) {
+        std::filesystem::remove(sessionFile, ignored);
+        return;
+    }
+    const nlohmann::json j{{"uid", user->UserId},
+                           {"email", user->Email},
+                           {"verified", user->IsEmailVerified},
+                           {"refreshToken", tokens.RefreshToken},
+                           {"idToken", tokens.IdToken},
+                           {"idTokenExpires", tokens.ExpiresMicros}};
+    const std::string text = j.dump();
+    const auto temp = sessionFile.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot save the session");
+    const bool ok =
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || std::rename(temp.c_str(), sessionFile.c_str()) != 0) {
+        std::filesystem::remove(temp, ignored);
+        throw std::runtime_error("cannot save the session");
+    }
+}
+
+// ---- session changes ----
+
+void AuthClient::NotifyUserChange(const std::string& previousUid) {
+    if (CurrentUid() == previousUid) return;
+    auto copy = userObservers;
+    for (auto& [id, observer] : copy) observer();
+}
+
+void AuthClient::TakeSession(const wire::AuthResponse& r) {
+    const std::string previous = CurrentUid();
+    user = User{r.Uid, r.Email, r.EmailVerified};
+    tokens = Tokens{r.IdToken, r.RefreshToken, r.IdTokenExpires.Micros};
+    Save();
+    NotifyUserChange(previous);
+    stateChanged.PostRaise();
+}
+
+void AuthClient::UpdateTokens(const wire::AuthResponse& r) {
+    if (!user || r.Uid != user->UserId) return;
+    user->Email = r.Email;
+    user->IsEmailVerified = r.EmailVerified;
+    tokens.IdToken = r.IdToken;
+    if (!r.RefreshToken.empty()) tokens.RefreshToken = r.RefreshToken;
+    tokens.ExpiresMicros = r.IdTokenExpires.Micros;
+    Save();
+}
+
+void AuthClient::EndSession() {
+    if (!user) return;
+    const std::string previous = CurrentUid();
+    user.reset();
+    tokens = Tokens{};
+    Save();
+    NotifyUserChange(previous);
+    stateChanged.PostRaise();
+}
+
+bool AuthClient::IsSessionEnding(AuthErrorCode code) const {
+    return code == AuthErrorCode::UserTokenExpired || code == AuthErrorCode::UserNotFound ||
+           code == AuthErrorCode::InvalidUserToken || code == AuthErrorCode::UserDisabled;
+}
+
+// ---- requests ----
+
+std::exception_ptr AuthClient::ErrorOf(const wire::AuthResponse& r) {
+    return std::make_exception_ptr(
+        AuthError(r.Error, r.Message.empty() ? std::string(DefaultMessage(r.Error)) : r.Message));
+}
+
+template <class T>
+void AuthClient::Fail(const std::shared_ptr<core::TaskCompletionSource<T>>& tcs, std::exception_ptr error) {
+    loop.Post([tcs, error] { tcs->TrySetException(error); }, lifetime.Ref());
+}
+
+void AuthClient::Send(wire::AuthRequest request, std::function<void(wire::AuthResponse)> done) {
+    const auto id = nextRequest++;
+    auto shared = std::make_shared<std::function<void(wire::AuthResponse)>>(std::move(done));
+    auto dropped = [shared] {
+        wire::AuthResponse r;
+        r.Error = AuthErrorCode::NetworkRequestFailed;
+        r.Message = std::string(DefaultMessage(r.Error));
+        (*shared)(std::move(r));
+    };
+    if (!connection.IsOnline()) {
+        dropped();
+        return;
+    }
+    inFlight.emplace(id, dropped);
+    const bool sent = connection.Send(
+        std::move(request),
+        [this, id, shared](wire::AuthResponse r) {
+            inFlight.erase(id);
+            (*shared)(std::move(r));
+        },
+        lifetime.Ref());
+    if (!sent) {
+        inFlight.erase(id);
+        dropped();
+    }
+}
+
+void AuthClient::Refresh(std::function<void(std::exception_ptr)> done) {
+    refreshWaiters.push_back(std::move(done));
+    if (refreshWaiters.size() > 1) return;
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::Refresh;
+    request.RefreshToken = tokens.RefreshToken;
+    const std::string forUid = CurrentUid();
+    Send(std::move(request), [this, forUid](wire::AuthResponse r) {
+        std::exception_ptr error;
+        if (r.Error != AuthErrorCode::None) {
+            error = ErrorOf(r);
+            if (IsSessionEnding(r.Error) && CurrentUid() == forUid) EndSession();
+        } else if (CurrentUid() == forUid) {
+            UpdateTokens(r);
+        } else {
+            error = AuthFailure(AuthErrorCode::NoSignedInUser);
+        }
+        auto waiters = std::move(refreshWaiters);
+        refreshWaiters.clear();
+        for (auto& w : waiters) w(error);
+    });
+}
+
+void AuthClient::WithToken(bool force, std::function<void(const std::string&)> then,
+                           std::function<void(std::exception_ptr)> failed) {
+    if (!user) {
+        failed(AuthFailure(AuthErrorCode::NoSignedInUser));
+        return;
+    }
+    const bool fresh =
+        !tokens.IdToken.empty() && tokens.ExpiresMicros - UtcTimestamp(loop).Micros > RefreshMarginMicros;
+    if (fresh && !force) {
+        then(tokens.IdToken);
+        return;
+    }
+    Refresh([this, then = std::move(then), failed = std::move(failed)](std::exception_ptr error) {
+        if (error)
+            failed(error);
+        else
+            then(tokens.IdToken);
+    });
+}
+
+void AuthClient::AcquireToken(bool forceRefresh, TokenCallback done) {
+    if (!user) {
+        done({}, nullptr);
+        return;
+    }
+    auto shared = std::make_shared<TokenCallback>(std::move(done));
+    WithToken(
+        forceRefresh, [shared](const std::string& token) { (*shared)(token, nullptr); },
+        [this, shared](std::exception_ptr error) {
+            // A session that ended meanwhile goes on unauthenticated.
+            if (!user)
+                (*shared)({}, nullptr);
+            else
+                (*shared)({}, error);
+        });
+}
+
+std::uint64_t AuthClient::AddUserObserver(std::function<void()> observer) {
+    const auto id = nextObserver++;
+    userObservers.emplace(id, std::move(observer));
+    return id;
+}
+
+void AuthClient::RemoveUserObserver(std::uint64_t id) {
+    userObservers.erase(id);
+}
+
+// ---- operations ----
+
+core::Task<std::string> AuthClient::GetIdToken(bool forceRefresh) {
+    auto tcs = std::make_shared<core::TaskCompletionSource<std::string>>();
+    WithToken(
+        forceRefresh,
+        [this, tcs](const std::string& token) {
+            loop.Post([tcs, token] { tcs->TrySetResult(token); }, lifetime.Ref());
+        },
+        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
+    return tcs->GetTask();
+}
+
+core::Task<User> AuthClient::SignInWithEmailAndPassword(std::string email, std::string password) {
+    auto tcs = std::make_shared<core::TaskCompletionSource<User>>();
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::SignIn;
+    request.Email = std::move(email);
+    request.Password = std::move(password);
+    Send(std::move(request), [this, tcs](wire::AuthResponse r) {
+        if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
+        TakeSession(r);
+        loop.Post([tcs, u = *user] { tcs->TrySetResult(u); }, lifetime.Ref());
+    });
+    return tcs->GetTask();
+}
+
+core::Task<User> AuthClient::CreateUserWithEmailAndPassword(std::string email, std::string password) {
+    auto tcs = std::make_shared<core::TaskCompletionSource<User>>();
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::SignUp;
+    request.Email = std::move(email);
+    request.Password = std::move(password);
+    Send(std::move(request), [this, tcs](wire::AuthResponse r) {
+        if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
+        TakeSession(r);
+        loop.Post([tcs, u = *user] { tcs->TrySetResult(u); }, lifetime.Ref());
+    });
+    return tcs->GetTask();
+}
+
+void AuthClient::SignOut() {
+    if (!user) return;
+    if (connection.IsOnline()) {
+        wire::AuthRequest request;
+        request.Op = wire::AuthOp::Revoke;
+        request.RefreshToken = tokens.RefreshToken;
+        Send(std::move(request), [](wire::AuthResponse) {});
+    }
+    EndSession();
+}
+
+core::Task<> AuthClient::Reload() {
+    auto tcs = std::make_shared<core::TaskCompletionSource<>>();
+    const std::string forUid = CurrentUid();
+    WithToken(
+        false,
+        [this, tcs, forUid](const std::string& token) {
+            wire::AuthRequest request;
+            request.Op = wire::AuthOp::Lookup;
+            request.IdToken = token;
+            Send(std::move(request), [this, tcs, forUid](wire::AuthResponse r) {
+                if (r.Error != AuthErrorCode::None) {
+                    if (IsSessionEnding(r.Error) && CurrentUid() == forUid) EndSession();
+                    return Fail(tcs, ErrorOf(r));
+                }
+                if (user && user->UserId == r.Uid) {
+                    user->Email = r.Email;
+                    user->IsEmailVerified = r.EmailVerified;
+                    Save();
+                }
+                loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
+            });
+        },
+        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
+    return tcs->GetTask();
+}
+
+core::Task<> AuthClient::Reauthenticate(std::string email, std::string password) {
+    auto tcs = std::make_shared<core::TaskCompletionSource<>>();
+    auto credential =
+        std::make_shared<std::pair<std::string, std::string>>(std::move(email), std::move(password));
+    WithToken(
+        false,
+        [this, tcs, credential](const std::string& token) {
+            wire::AuthRequest request;
+            request.Op = wire::AuthOp::Reauthenticate;
+            request.IdToken = token;
+            request.Email = credential->first;
+            request.Password = std::move(credential->second);
+            Send(std::move(request), [this, tcs](wire::AuthResponse r) {
+                if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
+                UpdateTokens(r);
+                loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
+            });
+        },
+        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
+    return tcs->GetTask();
+}
+
+core::Task<> AuthClient::UpdatePassword(std::string newPassword) {
+    auto tcs = std::make_shared<core::TaskCompletionSource<>>();
+    auto secret = std::make_shared<std::string>(std::move(newPassword));
+    WithToken(
+        false,
+        [this, tcs, secret](const std::string& token) {
+            wire::AuthRequest request;
+            request.Op = wire::AuthOp::UpdatePassword;
+            request.IdToken = token;
+            request.NewPassword = std::move(*secret);
+            Send(std::move(request), [this, tcs](wire::AuthResponse r) {
+                if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
+                UpdateTokens(r);
+                loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
+            });
+        },
+        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
+    return tcs->GetTask();
+}
+
+core::Task<> AuthClient::Delete() {
+    auto tcs = std::make_shared<core::TaskCompletionSource<>>();
+    const std::string forUid = CurrentUid();
+    WithToken(
+        false,
+        [this, tcs, forUid](const std::string& token) {
+            wire::AuthRequest request;
+            request.Op = wire::AuthOp::DeleteAccount;
+            request.IdToken = token;
+            Send(std::move(request), [this, tcs, forUid](wire::AuthResponse r) {
+                if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
+                if (CurrentUid() == forUid) EndSession();
+                loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
+            });
+        },
+        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
+    return tcs->GetTask();
+}
+
+core::Task<std::vector<std::string>> AuthClient::FetchSignInMethodsForEmail(std::string email) {
+    auto tcs = std::make_shared<core::TaskCompletionSource<std::vector<std::string>>>();
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::SignInMethods;
+    request.Email = std::move(email);
+    Send(std::move(request), [this, tcs](wire::AuthResponse r) {
+        if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
+        loop.Post([tcs, methods = r.Methods] { tcs->TrySetResult(methods); }, lifetime.Ref());
+    });
+    return tcs->GetTask();
+}
+
+}  // namespace platform::cloud
