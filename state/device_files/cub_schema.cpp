@@ -1,10 +1,9 @@
 #include "state/device_files/cub_schema.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <memory>
 
 #include "state/catalogues/location_constraints.h"
 #include "state/cub_list.h"
