@@ -134,8 +134,11 @@ void DownloadHandle::Release() {
     op->done = true;
     op->failure = std::make_exception_ptr(core::OperationCanceledException());
     // Whoever awaits the completion hears of it in the callback phase, as of every other outcome.
+    // (A handle released while the run context shuts down has nobody left to tell.)
+    auto* context = core::RunContext::TryCurrent();
+    if (!context || context->IsShuttingDown()) return;
     auto state = op;
-    core::RunContext::Current().Loop().Post([state] { state->completion.TrySetResult(); });
+    context->Loop().Post([state] { state->completion.TrySetResult(); });
 }
 
 // ---- service ----
