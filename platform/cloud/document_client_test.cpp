@@ -225,7 +225,7 @@ TEST_F(DocumentClientTest, QueryListenerReportsAddedModifiedAndRemovedFromAnothe
     EXPECT_EQ(log.Changes, (std::vector<std::string>{"added:b", "added:a", "modified:b", "removed:a"}));
     ASSERT_EQ(log.Snapshots.back().Count(), 1u);
     EXPECT_EQ(log.Snapshots.back().Documents()[0].GetValue("name"), Value("Ben"));
-    const auto& secondAdd = log.Snapshots[2].GetChanges()[0];
+    const DocumentChange secondAdd = log.Snapshots[2].GetChanges()[0];
     EXPECT_EQ(secondAdd.NewIndex, 0) << "Al sorts before Bo";
     reg.Stop();
 }

@@ -310,6 +310,12 @@ void DocumentEngine::ApplyRemote(const std::vector<wire::DocState>& docs) {
             }
             continue;
         }
+        if (it != remote.end() && it->second.Exists == s.Exists && it->second.UpdateTime == s.UpdateTime &&
+            it->second.Data == s.Data) {
+            // Nothing new about the document: only the version it is known at moves on.
+            it->second.ReadVersion = s.ReadVersion;
+            continue;
+        }
         LocalStore::RemoteDoc d{s.Exists, s.Data, s.ReadVersion, s.CreateTime, s.UpdateTime};
         store.PutRemote(s.Path, d);
         remote[s.Path] = std::move(d);

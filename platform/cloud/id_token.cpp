@@ -122,12 +122,15 @@ TokenSigner::~TokenSigner() {
 }
 
 std::string TokenSigner::Sign(const Map& payload) const {
-    std::string signingInput = Header() + "." + Base64UrlEncode(ToJson(Value(payload)).dump());
+    // Appended piece by piece: g++ 12 misreports prvalue string concatenation here (-Wrestrict).
+    std::string token = Header();
+    token.push_back('.');
+    token.append(Base64UrlEncode(ToJson(Value(payload)).dump()));
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
-    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(signingInput.data()),
-                           signingInput.size(), key);
-    signingInput += "." + Base64UrlEncode(std::string_view(reinterpret_cast<const char*>(mac), sizeof mac));
-    return signingInput;
+    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(token.data()), token.size(), key);
+    token.push_back('.');
+    token.append(Base64UrlEncode(std::string_view(reinterpret_cast<const char*>(mac), sizeof mac)));
+    return token;
 }
 
 std::optional<Map> TokenSigner::Verify(std::string_view token) const {

@@ -22,11 +22,22 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db(db) {
         Fail(db, "prepare");
 }
 
+Statement::Statement(sqlite3* db, sqlite3_stmt* cached, Database* owner)
+    : db(db), stmt(cached), cacheOwner(owner) {}
+
 Statement::~Statement() {
-    if (stmt) sqlite3_finalize(stmt);
+    if (!stmt) return;
+    if (cacheOwner) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        cacheOwner->Return(stmt);
+    } else {
+        sqlite3_finalize(stmt);
+    }
 }
 
-Statement::Statement(Statement&& other) noexcept : db(other.db), stmt(other.stmt) {
+Statement::Statement(Statement&& other) noexcept
+    : db(other.db), stmt(other.stmt), cacheOwner(other.cacheOwner) {
     other.stmt = nullptr;
 }
 
@@ -102,7 +113,31 @@ Database::Database(const std::filesystem::path& path) : file(path) {
 }
 
 Database::~Database() {
+    for (auto& [sql, stmt] : idle) sqlite3_finalize(stmt);
     if (db) sqlite3_close_v2(db);
+}
+
+Statement Database::Prepare(std::string_view sql) {
+    // A statement in use is not in the idle set, so a nested use of the same text prepares its own.
+    auto it = idle.find(sql);
+    if (it == idle.end()) {
+        Statement fresh(db, sql);
+        sqlite3_stmt* raw = fresh.stmt;
+        fresh.stmt = nullptr;
+        return Statement(db, raw, this);
+    }
+    sqlite3_stmt* raw = it->second;
+    idle.erase(it);
+    return Statement(db, raw, this);
+}
+
+void Database::Return(sqlite3_stmt* stmt) {
+    const char* sql = sqlite3_sql(stmt);
+    if (!sql || idle.count(std::string_view(sql))) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    idle.emplace(sql, stmt);
 }
 
 void Database::Execute(const char* sql) {

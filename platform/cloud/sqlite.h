@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,13 @@ public:
         : core::Exception(std::move(message), nullptr, "SqliteException") {}
 };
 
+class Database;
+
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql);
+    /// A statement borrowed from its database's cache; it goes back, reset, when destroyed.
+    Statement(sqlite3* db, sqlite3_stmt* cached, Database* owner);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
@@ -51,8 +56,10 @@ public:
     bool IsNull(int column) const;
 
 private:
+    friend class Database;
     sqlite3* db;
     sqlite3_stmt* stmt = nullptr;
+    Database* cacheOwner = nullptr;
 };
 
 class Database {
@@ -64,7 +71,8 @@ public:
 
     /// Runs fixed SQL (schema and pragmas only; never text built from input).
     void Execute(const char* sql);
-    Statement Prepare(std::string_view sql) { return Statement(db, sql); }
+    /// A prepared statement; statements are prepared once per text and reused.
+    Statement Prepare(std::string_view sql);
 
     /// BEGIN IMMEDIATE ... COMMIT; rolled back when destroyed uncommitted.
     class Transaction {
@@ -83,8 +91,12 @@ public:
     const std::filesystem::path& File() const { return file; }
 
 private:
+    friend class Statement;
+    void Return(sqlite3_stmt* stmt);
+
     std::filesystem::path file;
     sqlite3* db = nullptr;
+    std::map<std::string, sqlite3_stmt*, std::less<>> idle;
 };
 
 /// Creates a folder (and its parents) readable by the owner alone.
