@@ -259,7 +259,10 @@ TEST_F(ContentDeliveryTest, TheCacheSurvivesARestartAndIsVerifiedAtInitialisatio
     bench.Restart();
     Configure();
     EXPECT_FALSE(Delivery().IsPresent("ArcticAll"));  // not known before the initialisation
-    Await(Delivery().InitializeAsync());
+    auto first = Delivery().InitializeAsync();
+    EXPECT_FALSE(first.IsCompleted());  // the scan runs in the callback phase, not inside the call
+    Await(first);
+    EXPECT_TRUE(Delivery().IsInitialized());
     EXPECT_EQ(Delivery().PresentLabels(), (std::vector<std::string>{"ArcticAll", "CityAll"}));
     EXPECT_TRUE(AssetCatalog::Current().HasLabel("CityAll"));
     EXPECT_EQ(SizeOf("ArcticAll").Bytes, 0);
