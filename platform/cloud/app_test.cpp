@@ -49,6 +49,13 @@ TEST_F(AppTest, CloudHostOwnsTheDefaultAppAndRestartsItOnTheSameDataFolder) {
     EXPECT_FALSE(host.IsStarted());
 }
 
+TEST(CloudServerSettings, DefaultFolderIsBesideTheDataFolder) {
+    EXPECT_EQ(ServerSettings::DefaultFolderBeside("/home/ann/.local/share/ostrevan"),
+              std::filesystem::path("/home/ann/.local/share/ostrevan-cloud"));
+    EXPECT_EQ(ServerSettings::DefaultFolderBeside("/home/ann/.local/share/ostrevan/"),
+              std::filesystem::path("/home/ann/.local/share/ostrevan-cloud"));
+}
+
 TEST_F(AppTest, AnalyticsRecordsEventsWithTypedParametersAndTheUserId) {
     auto app = MakeApp();
     app->Analytics().LogEvent("App_Launched", {{"version", "1.2.3"}, {"platform", "desktop"}});

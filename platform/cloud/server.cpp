@@ -22,6 +22,12 @@ ServerSettings ServerSettings::ForTests(std::filesystem::path folder, std::strin
     return s;
 }
 
+std::filesystem::path ServerSettings::DefaultFolderBeside(const std::filesystem::path& dataFolder) {
+    std::filesystem::path folder = dataFolder.lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    return folder.parent_path() / (folder.filename().string() + "-cloud");
+}
+
 Server::Server(ServerSettings s)
     : settings(std::move(s)),
       loop(core::RunContext::Current().Loop()),

@@ -49,6 +49,9 @@ struct ServerSettings {
     core::Duration ActionCodeLifetime = std::chrono::hours(1);
     std::string ActionLinkBase = "https://ostre-van.local/auth/action";
 
+    /// The default server folder of an app: a per-user folder beside its data folder
+    /// ("~/.local/share/ostrevan" gives "~/.local/share/ostrevan-cloud").
+    static std::filesystem::path DefaultFolderBeside(const std::filesystem::path& dataFolder);
     /// The settings of a test server: libsodium's minimum password-hash cost.
     static ServerSettings ForTests(std::filesystem::path folder,
                                    std::string projectId = "ostre-van--development");
