@@ -1,0 +1,81 @@
+#pragma once
+// HitTester: the pointer hit-test cache of the user interface (engine-side). It flattens the enabled
+// canvases' trees into the raycast targets in drawing order, each with its world-to-local mapping, its
+// canvas's sorting key and its clipping masks, and rebuilds that list only when the user interface's
+// generation has moved on. A raycast then scans the list for the topmost target containing the point.
+//
+// Drawing order: overlay canvases above the others; then higher sorting order (a nested canvas with
+// override sorting has its own); then later in depth-first tree order (root canvases in scene order).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+#include "platform/ui/pointer_event_data.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform::ui {
+
+class Canvas;
+class Graphic;
+class UiWorld;
+
+class HitTester {
+public:
+    explicit HitTester(UiWorld& world) : world(world) {}
+
+    RaycastResult Raycast(scene::Vector2 screenPoint);
+    std::size_t TargetCount();
+
+private:
+    /// A 2D affine map: p' = (a p.x + b p.y + tx, c p.x + d p.y + ty).
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        scene::Vector2 Apply(scene::Vector2 p) const {
+            return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty};
+        }
+        Affine Then(const Affine& inner) const;  // this * inner
+        bool Invert(Affine& out) const;
+        static Affine LocalOf(const scene::Transform& t);
+    };
+    struct Clip {
+        Affine toLocal;
+        Rect rect;
+        int parent = -1;
+    };
+    struct Root {
+        const Canvas* canvas = nullptr;
+        const CanvasCamera* camera = nullptr;
+    };
+    struct Entry {
+        Graphic* graphic = nullptr;
+        scene::GameObject* object = nullptr;
+        Affine toLocal;
+        Rect rect;
+        int clip = -1;
+        int root = 0;
+        bool overlay = true;
+        int order = 0;
+    };
+    struct WalkState {
+        int root = 0;
+        const Canvas* rootCanvas = nullptr;
+        bool overlay = true;
+        int order = 0;
+        bool blocks = true;
+        int clip = -1;
+    };
+
+    void EnsureBuilt();
+    void Rebuild();
+    void Walk(scene::GameObject& object, const Affine& parentToWorld, WalkState state);
+
+    UiWorld& world;
+    std::uint64_t builtGeneration = 0;
+    std::vector<Root> roots;
+    std::vector<Clip> clips;
+    std::vector<Entry> entries;
+    std::vector<scene::Vector2> rootPoints;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,54 @@
+#pragma once
+// UiDriver: drives a pointer through the input layer the way a user does, for tests and the script
+// runner. It finds an object by path (inactive ones too), works out where its rectangle's centre is on
+// the screen through its canvas, and presses, moves and releases there, running main-loop frames in
+// between. Pointer routing decides who receives the events, so a hidden or covered button gets nothing.
+//
+// Each step runs one frame: a press is seen in one frame, each move in the next, the release in the
+// last. The mouse (pointer -1) is used unless UseTouch picks a finger.
+
+#include <string_view>
+
+#include "platform/scene/game_object.h"
+#include "platform/scene/vector.h"
+
+namespace platform::ui {
+
+class UiDriver {
+public:
+    UiDriver& UseMouse();
+    UiDriver& UseTouch(int fingerId);
+
+    /// The object at a path (GameObject::Find rules, inactive objects included); throws core::Exception
+    /// naming the path when there is none.
+    static scene::GameObject& FindObject(std::string_view path);
+    /// The screen point of the centre of an object's rectangle; throws when it has no rect transform.
+    static scene::Vector2 ScreenPosition(std::string_view path);
+    static scene::Vector2 ScreenPosition(const scene::GameObject& object);
+
+    /// Press and release at the object (two frames).
+    void Click(std::string_view path);
+    void ClickAt(scene::Vector2 point);
+    void Press(std::string_view path);
+    void PressAt(scene::Vector2 point);
+    void MoveTo(std::string_view path);
+    void MoveTo(scene::Vector2 point);
+    /// Releases where the pointer is.
+    void Release();
+    /// Press at `fromPath`, move in `steps` equal steps to the target (one frame each), release there.
+    void Drag(std::string_view fromPath, scene::Vector2 to, int steps = 4);
+    void Drag(std::string_view fromPath, std::string_view toPath, int steps = 4);
+    void DragAt(scene::Vector2 from, scene::Vector2 to, int steps = 4);
+
+    scene::Vector2 Position() const { return position; }
+
+private:
+    void Frame();
+
+    bool touch = false;
+    int finger = 0;
+    bool down = false;
+    scene::Vector2 position;
+};
+
+}  // namespace platform::ui
