@@ -59,14 +59,14 @@ TEST(CloudServerSettings, DefaultFolderIsBesideTheDataFolder) {
 TEST_F(AppTest, AnalyticsRecordsEventsWithTypedParametersAndTheUserId) {
     auto app = MakeApp();
     app->Analytics().LogEvent("App_Launched", {{"version", "1.2.3"}, {"platform", "desktop"}});
-    app->Analytics().LogEvent("Reward_Earned", {{"count", std::int64_t{250}}, {"type", "Badge"}});
+    app->Analytics().LogEvent("Prize_Won", {{"count", std::int64_t{250}}, {"type", "Ribbon"}});
     app->Analytics().SetUserId("U1");
     ASSERT_EQ(app->Analytics().Events().size(), 2u);
-    const auto& reward = app->Analytics().Events()[1];
-    EXPECT_EQ(reward.Name, "Reward_Earned");
-    EXPECT_EQ(reward.Integer("count"), 250);
-    EXPECT_EQ(*reward.Text("type"), "Badge");
-    EXPECT_EQ(reward.Text("count"), nullptr);
+    const auto& prize = app->Analytics().Events()[1];
+    EXPECT_EQ(prize.Name, "Prize_Won");
+    EXPECT_EQ(prize.Integer("count"), 250);
+    EXPECT_EQ(*prize.Text("type"), "Ribbon");
+    EXPECT_EQ(prize.Text("count"), nullptr);
     EXPECT_EQ(app->Analytics().EventsNamed("App_Launched").size(), 1u);
     EXPECT_EQ(*app->Analytics().UserId(), "U1");
     EXPECT_FALSE(Result(app->Analytics().GetAnalyticsInstanceId()).empty());

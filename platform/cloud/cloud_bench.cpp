@@ -48,7 +48,7 @@ struct Rig {
 // One write of a small document, until the listener on it has been called with the new value.
 void BM_LocalWriteToListenerDelivery(benchmark::State& state) {
     Rig rig;
-    auto doc = rig.app->Documents().Document("cubs/c1");
+    auto doc = rig.app->Documents().Document("profiles/p1");
     std::int64_t heard = -1;
     auto reg = doc.Listen([&](const DocumentSnapshot& s) {
         if (auto v = s.GetValue("starCount")) heard = v->AsInteger();
@@ -67,13 +67,14 @@ BENCHMARK(BM_LocalWriteToListenerDelivery);
 // A query listener over a collection of 100 cached documents, until its first snapshot is delivered.
 void BM_QueryListenerFirstSnapshot100(benchmark::State& state) {
     Rig rig;
-    auto cubs = rig.app->Documents().Collection("cubs");
+    auto profiles = rig.app->Documents().Collection("profiles");
     for (int i = 0; i < 100; ++i)
-        core::Forget(cubs.Document("cub" + std::to_string(i))
-                         .Set(Map{{"name", "Cub " + std::to_string(i)}, {"users", Map{{"u1", "Active"}}}}));
+        core::Forget(
+            profiles.Document("p" + std::to_string(i))
+                .Set(Map{{"name", "Profile " + std::to_string(i)}, {"members", Map{{"u1", "Active"}}}}));
     auto all = rig.app->Documents().WaitForPendingWrites();
     rig.RunUntil([&] { return all.IsCompleted(); });
-    const Query query = cubs.WhereEqualTo("users.u1", "Active").OrderBy("name");
+    const Query query = profiles.WhereEqualTo("members.u1", "Active").OrderBy("name");
     std::size_t count = 0;
     for (auto _ : state) {
         count = 0;

@@ -123,20 +123,20 @@ TEST_F(DocumentClientTest, CacheReadAfterWriteSeesItAndCompletesAfterTheListener
 
 TEST_F(DocumentClientTest, OfflineWritesStayPendingSurviveARestartAndApplyInOrder) {
     auto device = MakeDevice("a", {20, false});
-    auto doc = device->Docs.Document("cubs/c1");
+    auto doc = device->Docs.Document("profiles/c1");
     auto first = doc.Set(Map{{"name", "Ann"}, {"stars", 1}});
     Forget(doc.Update("stars", 2));
-    Forget(device->Docs.Document("cubs/c2").Set(Map{{"name", "Bo"}}));
+    Forget(device->Docs.Document("profiles/c2").Set(Map{{"name", "Bo"}}));
     Forget(doc.Update("name", "Anna"));
     bench.RunMs(500);
     EXPECT_FALSE(first.IsCompleted());
     EXPECT_EQ(device->Docs.PendingWriteCount(), 4u);
-    EXPECT_FALSE(OnServer("cubs/c1"));
+    EXPECT_FALSE(OnServer("profiles/c1"));
 
     device.reset();  // the app is killed while offline
     device = MakeDevice("a", {20, false});
     EXPECT_EQ(device->Docs.PendingWriteCount(), 4u);
-    auto cached = device->Docs.Document("cubs/c1").Get(Source::Cache);
+    auto cached = device->Docs.Document("profiles/c1").Get(Source::Cache);
     Await(cached);
     ASSERT_TRUE(cached.IsCompletedSuccessfully());
     EXPECT_EQ(cached.Result().ToMap(), (Map{{"name", "Anna"}, {"stars", 2}}));
@@ -145,8 +145,8 @@ TEST_F(DocumentClientTest, OfflineWritesStayPendingSurviveARestartAndApplyInOrde
     auto all = device->Docs.WaitForPendingWrites();
     Await(all);
     EXPECT_EQ(device->Docs.PendingWriteCount(), 0u);
-    EXPECT_EQ(OnServer("cubs/c1"), (Map{{"name", "Anna"}, {"stars", 2}}));
-    EXPECT_EQ(OnServer("cubs/c2"), (Map{{"name", "Bo"}}));
+    EXPECT_EQ(OnServer("profiles/c1"), (Map{{"name", "Anna"}, {"stars", 2}}));
+    EXPECT_EQ(OnServer("profiles/c2"), (Map{{"name", "Bo"}}));
 }
 
 TEST_F(DocumentClientTest, RejectedWriteIsUndoneLocallyAndListenersHearIt) {
@@ -172,33 +172,34 @@ TEST_F(DocumentClientTest, FieldPathUpdateTouchesOnlyItsPath) {
     auto device = MakeDevice("a");
     const Map original{
         {"name", "Ann"},
-        {"locations", Map{{"Arctic", Map{{"completedCount", 3},
-                                         {"hotspots", Map{{"Quiz", Map{{"isComplete", false}}}}}}}}}};
-    Await(device->Docs.Document("cubs/c1").Set(original));
-    Await(device->Docs.Document("cubs/c1").Update(Map{{"locations.Arctic.hotspots.Song.isComplete", true},
-                                                      {"locations.City.hotspots.Quiz.isComplete", true}}));
-    const auto stored = OnServer("cubs/c1");
+        {"areas",
+         Map{{"North", Map{{"completedCount", 3}, {"spots", Map{{"Quiz", Map{{"isComplete", false}}}}}}}}}};
+    Await(device->Docs.Document("profiles/c1").Set(original));
+    Await(device->Docs.Document("profiles/c1")
+              .Update(Map{{"areas.North.spots.Song.isComplete", true},
+                          {"areas.South.spots.Quiz.isComplete", true}}));
+    const auto stored = OnServer("profiles/c1");
     ASSERT_TRUE(stored);
     const Value doc(*stored);
     EXPECT_EQ(*doc.FindPath("name"), Value("Ann"));
-    EXPECT_EQ(*doc.FindPath("locations.Arctic.completedCount"), Value(3));
-    EXPECT_EQ(*doc.FindPath("locations.Arctic.hotspots.Quiz.isComplete"), Value(false));
-    EXPECT_EQ(*doc.FindPath("locations.Arctic.hotspots.Song.isComplete"), Value(true));
-    EXPECT_EQ(doc.FindPath("locations.City")->AsMap(),
-              (Map{{"hotspots", Map{{"Quiz", Map{{"isComplete", true}}}}}}));
+    EXPECT_EQ(*doc.FindPath("areas.North.completedCount"), Value(3));
+    EXPECT_EQ(*doc.FindPath("areas.North.spots.Quiz.isComplete"), Value(false));
+    EXPECT_EQ(*doc.FindPath("areas.North.spots.Song.isComplete"), Value(true));
+    EXPECT_EQ(doc.FindPath("areas.South")->AsMap(),
+              (Map{{"spots", Map{{"Quiz", Map{{"isComplete", true}}}}}}));
 }
 
 TEST_F(DocumentClientTest, UpdateOfMissingDocumentFailsAtTheServer) {
     auto device = MakeDevice("a");
     std::vector<bool> exists;
-    auto reg = device->Docs.Document("cubs/none").Listen([&](const DocumentSnapshot& s) {
+    auto reg = device->Docs.Document("profiles/none").Listen([&](const DocumentSnapshot& s) {
         exists.push_back(s.Exists());
     });
-    auto update = device->Docs.Document("cubs/none").Update("name", "x");
+    auto update = device->Docs.Document("profiles/none").Update("name", "x");
     Await(update);
     ASSERT_TRUE(update.IsFaulted());
     EXPECT_EQ(CodeOf(update.Exception()), CloudErrorCode::NotFound);
-    EXPECT_FALSE(OnServer("cubs/none"));
+    EXPECT_FALSE(OnServer("profiles/none"));
     EXPECT_EQ(exists, (std::vector<bool>{false}));
     reg.Stop();
 }
@@ -207,19 +208,19 @@ TEST_F(DocumentClientTest, QueryListenerReportsAddedModifiedAndRemovedFromAnothe
     auto watcher = MakeDevice("watcher");
     auto writer = MakeDevice("writer");
     QueryLog log;
-    auto reg = watcher->Docs.Collection("cubs")
-                   .WhereEqualTo("users.u1", "Active")
+    auto reg = watcher->Docs.Collection("profiles")
+                   .WhereEqualTo("members.u1", "Active")
                    .OrderBy("name")
                    .Listen([&](const QuerySnapshot& s) { log(s); });
     bench.RunUntil([&] { return !log.Snapshots.empty(); });
     EXPECT_TRUE(log.Snapshots[0].Empty()) << "the first snapshot arrives even when empty";
 
-    auto cubs = writer->Docs.Collection("cubs");
-    Await(cubs.Document("b").Set(Map{{"name", "Bo"}, {"users", Map{{"u1", "Active"}}}}));
-    Await(cubs.Document("a").Set(Map{{"name", "Al"}, {"users", Map{{"u1", "Active"}}}}));
-    Await(cubs.Document("x").Set(Map{{"name", "Xi"}, {"users", Map{{"u2", "Active"}}}}));
-    Await(cubs.Document("b").Update("name", "Ben"));
-    Await(cubs.Document("a").Update("users.u1", "Removed"));
+    auto profiles = writer->Docs.Collection("profiles");
+    Await(profiles.Document("b").Set(Map{{"name", "Bo"}, {"members", Map{{"u1", "Active"}}}}));
+    Await(profiles.Document("a").Set(Map{{"name", "Al"}, {"members", Map{{"u1", "Active"}}}}));
+    Await(profiles.Document("x").Set(Map{{"name", "Xi"}, {"members", Map{{"u2", "Active"}}}}));
+    Await(profiles.Document("b").Update("name", "Ben"));
+    Await(profiles.Document("a").Update("members.u1", "Removed"));
     bench.RunMs(100);
 
     EXPECT_EQ(log.Changes, (std::vector<std::string>{"added:b", "added:a", "modified:b", "removed:a"}));

@@ -5,7 +5,7 @@
 //
 // Paths: "collection/doc/sub/doc"; a document path has an even number of segments, a collection path an
 // odd one. A segment is non-empty UTF-8 without "/", not "." or "..", at most 1500 bytes. Field paths are
-// dotted ("locations.Arctic.hotspots"); each name non-empty.
+// dotted ("settings.sound.volume"); each name non-empty.
 
 #include <optional>
 #include <string>

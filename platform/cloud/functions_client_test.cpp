@@ -16,7 +16,7 @@ protected:
             throw FunctionsError(CloudErrorCode::InvalidArgument, "Unknown key: colour");
         });
         server.RegisterFunction("crash", [](const CallContext&, const Value&) -> Value {
-            throw std::runtime_error("table users_private is locked");
+            throw std::runtime_error("table accounts_private is locked");
         });
         server.RegisterFunction("list", [](const CallContext&, const Value&) {
             return Value(Array{1, "two", true});
@@ -47,7 +47,7 @@ TEST_F(FunctionsClientTest, FailuresCarryTheFunctionsCodeAndKeepServerDetailsPri
     EXPECT_EQ(FailureCode(refused), static_cast<int>(CloudErrorCode::InvalidArgument));
     EXPECT_EQ(core::MessageOf(refused.Exception()), "Unknown key: colour");
     EXPECT_EQ(FailureCode(crashed), static_cast<int>(CloudErrorCode::Internal));
-    EXPECT_EQ(core::FullText(crashed.Exception()).find("users_private"), std::string::npos);
+    EXPECT_EQ(core::FullText(crashed.Exception()).find("accounts_private"), std::string::npos);
     EXPECT_EQ(core::FullText(refused.Exception()).rfind("FunctionsException", 0), 0u);
 
     app->Link().FailNextRequests(RequestKind::Call, 1, static_cast<int>(CloudErrorCode::Unavailable));

@@ -35,10 +35,10 @@ TEST(CloudQuery, ValuesOrderAcrossTypesAndNumbersCompareByValue) {
 }
 
 TEST(CloudQuery, MatchingNeedsEveryFilteredAndOrderedField) {
-    QuerySpec q{"cubs", {{"users.u1", Value("Active")}}, {{"name", Direction::Ascending}}};
-    EXPECT_TRUE(q.Matches(Map{{"users", Map{{"u1", "Active"}}}, {"name", "A"}}));
-    EXPECT_FALSE(q.Matches(Map{{"users", Map{{"u1", "Removed"}}}, {"name", "A"}}));
-    EXPECT_FALSE(q.Matches(Map{{"users", Map{{"u1", "Active"}}}})) << "no order field";
+    QuerySpec q{"profiles", {{"members.u1", Value("Active")}}, {{"name", Direction::Ascending}}};
+    EXPECT_TRUE(q.Matches(Map{{"members", Map{{"u1", "Active"}}}, {"name", "A"}}));
+    EXPECT_FALSE(q.Matches(Map{{"members", Map{{"u1", "Removed"}}}, {"name", "A"}}));
+    EXPECT_FALSE(q.Matches(Map{{"members", Map{{"u1", "Active"}}}})) << "no order field";
     EXPECT_FALSE(q.Matches(Map{{"name", "A"}}));
 
     QuerySpec byCount{"r", {}, {{"count", Direction::Descending}}};
@@ -62,47 +62,48 @@ TEST(CloudDocumentData, WritesApplyAsSetMergeUpdateAndDelete) {
 
 TEST(CloudDocumentData, InvalidWritesAreRefused) {
     const std::vector<Write> invalid = {
-        {WriteKind::Set, "cubs", {}},
-        {WriteKind::Set, "cubs//x", {}},
-        {WriteKind::Set, "cubs/..", {}},
-        {WriteKind::Set, "cubs/\xFF", {}},
-        {WriteKind::Set, "cubs/a", Map{{"t", "\xC3"}}},
-        {WriteKind::Set, "cubs/a", Map{{"", 1}}},
-        {WriteKind::Set, "cubs/a", Map{{"list", Array{Value(ServerTimestamp{})}}}},
-        {WriteKind::Update, "cubs/a", {}},
-        {WriteKind::Update, "cubs/a", Map{{"a..b", 1}}},
+        {WriteKind::Set, "profiles", {}},
+        {WriteKind::Set, "profiles//x", {}},
+        {WriteKind::Set, "profiles/..", {}},
+        {WriteKind::Set, "profiles/\xFF", {}},
+        {WriteKind::Set, "profiles/a", Map{{"t", "\xC3"}}},
+        {WriteKind::Set, "profiles/a", Map{{"", 1}}},
+        {WriteKind::Set, "profiles/a", Map{{"list", Array{Value(ServerTimestamp{})}}}},
+        {WriteKind::Update, "profiles/a", {}},
+        {WriteKind::Update, "profiles/a", Map{{"a..b", 1}}},
     };
     for (const auto& w : invalid) EXPECT_TRUE(ValidateWrite(w)) << w.Path;
     EXPECT_FALSE(
-        ValidateWrite(Write{WriteKind::Update, "cubs/a/rewards/0", Map{{"a.b", ServerTimestamp{}}}}));
-    EXPECT_EQ(ParentPath("cubs/a/rewards/0"), "cubs/a/rewards");
-    EXPECT_EQ(LastSegment("cubs/a"), "a");
+        ValidateWrite(Write{WriteKind::Update, "profiles/a/badges/0", Map{{"a.b", ServerTimestamp{}}}}));
+    EXPECT_EQ(ParentPath("profiles/a/badges/0"), "profiles/a/badges");
+    EXPECT_EQ(LastSegment("profiles/a"), "a");
 }
 
 TEST(CloudAccessRules, PatternsBindWildcardsAndUnmatchedPathsAreDenied) {
     AccessRules rules;
     std::string seen;
-    rules.Add("cubs/{cubId}/rewards/{rewardId}", [&](const AccessRequest& r) {
-        seen = r.Param("cubId") + "," + r.Param("rewardId");
+    rules.Add("boards/{boardId}/pins/{pinId}", [&](const AccessRequest& r) {
+        seen = r.Param("boardId") + "," + r.Param("pinId");
         return true;
     });
     rules.Add("open/{rest=**}", [&](const AccessRequest& r) {
         seen = r.Param("rest");
         return true;
     });
-    rules.Add("cubs/{cubId}", [](const AccessRequest&) -> bool { throw std::runtime_error("broken rule"); });
+    rules.Add("boards/{boardId}",
+              [](const AccessRequest&) -> bool { throw std::runtime_error("broken rule"); });
     auto allows = [&](const char* path) {
         AccessRequest r;
         r.Path = path;
         return rules.Allows(r);
     };
-    EXPECT_TRUE(allows("cubs/c1/rewards/250"));
+    EXPECT_TRUE(allows("boards/c1/pins/250"));
     EXPECT_EQ(seen, "c1,250");
     EXPECT_TRUE(allows("open/a/b/c"));
     EXPECT_EQ(seen, "a/b/c");
-    EXPECT_FALSE(allows("cubs/c1")) << "a rule that throws denies";
-    EXPECT_FALSE(allows("users/u1")) << "no rule, no access";
-    EXPECT_FALSE(allows("cubs/c1/rewards"));
+    EXPECT_FALSE(allows("boards/c1")) << "a rule that throws denies";
+    EXPECT_FALSE(allows("others/u1")) << "no rule, no access";
+    EXPECT_FALSE(allows("boards/c1/pins"));
 }
 
 }  // namespace

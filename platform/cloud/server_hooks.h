@@ -37,7 +37,7 @@ enum class AccessKind { Get, List, Create, Update, Delete };
 struct AccessRequest {
     AccessKind Kind = AccessKind::Get;
     std::string Path;
-    /// The values of the pattern's wildcards ("cubs/{cubId}" gives "cubId").
+    /// The values of the pattern's wildcards ("notes/{noteId}" gives "noteId").
     std::map<std::string, std::string, std::less<>> Params;
     const AuthContext* Auth = nullptr;
     const Map* Resource = nullptr;
