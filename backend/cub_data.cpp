@@ -7,17 +7,15 @@
 #include "state/cub_list.h"
 
 namespace Ostrevan {
-namespace {
-
-struct Registration {
+// A named type of its own: the run context finds its slots by type, and types of unnamed namespaces of
+// different files can share one name.
+struct CubData::Registration {
     std::unique_ptr<CubDataService> service;
 };
 
-Registration& Slot() {
+CubData::Registration& CubData::Slot() {
     return platform::core::RunContext::Current().Get<Registration>();
 }
-
-}  // namespace
 
 void CubData::Register(std::unique_ptr<CubDataService> service) {
     Slot().service = std::move(service);

@@ -85,6 +85,8 @@ public:
     static platform::core::Task<> RemoveCub(std::string cubId);
 
 private:
+    struct Registration;
+    static Registration& Slot();
     /// The installed service; throws "CubData.{operation}() has no cloud access registered" without one.
     static CubDataService& Service(const char* operation);
 };

@@ -6,17 +6,15 @@
 #include "platform/core/run_context.h"
 
 namespace Ostrevan {
-namespace {
-
-struct Registration {
+// A named type of its own: the run context finds its slots by type, and types of unnamed namespaces of
+// different files can share one name.
+struct RewardData::Registration {
     std::unique_ptr<RewardDataService> service;
 };
 
-Registration& Slot() {
+RewardData::Registration& RewardData::Slot() {
     return platform::core::RunContext::Current().Get<Registration>();
 }
-
-}  // namespace
 
 void RewardData::Register(std::unique_ptr<RewardDataService> service) {
     Slot().service = std::move(service);

@@ -64,6 +64,8 @@ public:
     static platform::core::Task<> Delete(std::string cubId, std::string rewardId);
 
 private:
+    struct Registration;
+    static Registration& Slot();
     /// The installed service; throws "RewardData.{operation}() has no cloud access registered" without one.
     static RewardDataService& Service(const char* operation);
 };

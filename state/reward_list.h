@@ -23,7 +23,7 @@
 
 namespace Ostrevan {
 
-class RewardList : public platform::core::HasLifetime {
+class RewardList final : public platform::core::HasLifetime {
 public:
     using Item = std::shared_ptr<Reward>;
 
