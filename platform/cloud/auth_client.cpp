@@ -107,8 +107,9 @@ void AuthClient::TakeSession(const wire::AuthResponse& r) {
     user = User{r.Uid, r.Email, r.EmailVerified};
     tokens = Tokens{r.IdToken, r.RefreshToken, r.IdTokenExpires.Micros};
     Save();
-    NotifyUserChange(previous);
+    // The report goes first, so handlers hear of the change before any snapshot it causes.
     stateChanged.PostRaise();
+    NotifyUserChange(previous);
 }
 
 void AuthClient::UpdateTokens(const wire::AuthResponse& r) {
@@ -127,8 +128,8 @@ void AuthClient::EndSession() {
     user.reset();
     tokens = Tokens{};
     Save();
-    NotifyUserChange(previous);
     stateChanged.PostRaise();
+    NotifyUserChange(previous);
 }
 
 bool AuthClient::IsSessionEnding(AuthErrorCode code) const {

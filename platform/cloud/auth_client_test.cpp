@@ -51,6 +51,37 @@ TEST_F(AuthClientTest, StateChangedReportsOnceAfterSubscribingThenEachSignInAndS
     EXPECT_EQ(second.Seen.back(), "none");
 }
 
+struct StopsOnSignOut {
+    AuthClient* Auth;
+    ListenerRegistration* Listener;
+    std::vector<std::string>* Log;
+    void OnStateChanged() {
+        Log->push_back(Auth->CurrentUser() ? "report:in" : "report:out");
+        if (!Auth->CurrentUser()) Listener->Stop();
+    }
+};
+
+TEST_F(AuthClientTest, AUserChangeIsReportedBeforeTheSnapshotsItCauses) {
+    server.AddAccessRule("notes/{id}", [](const AccessRequest& r) { return r.Auth != nullptr; });
+    auto app = MakeApp();
+    SignUp(*app, "ann@example.com");
+    std::vector<std::string> log;
+    ListenerRegistration listener = app->Documents().Collection("notes").Listen(
+        [&](const QuerySnapshot& s) { log.push_back("snapshot:" + std::to_string(s.Count())); });
+    bench.RunUntil([&] { return !log.empty(); });
+    app->Link().SetOnline(false);
+    Forget(app->Documents().Document("notes/n1").Set(Map{{"v", 1}}));
+    bench.RunFrames(1);
+    StopsOnSignOut handler{&app->Auth(), &listener, &log};
+    app->Auth().StateChanged().Add(&handler, &StopsOnSignOut::OnStateChanged);
+    bench.RunFrames(1);
+    app->Auth().SignOut();  // the pending write belongs to the signed-out user: it leaves the local view
+    bench.RunFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"snapshot:0", "snapshot:1", "report:in", "report:out"}))
+        << "the handler stopped the listener before the view without the pending write reached it";
+    EXPECT_EQ(app->Documents().PendingWriteCount(), 0u) << "the signed-out user has no pending writes";
+}
+
 TEST_F(AuthClientTest, SessionSurvivesARestartInAFileOnlyTheAppCanRead) {
     auto app = MakeApp();
     const User user = SignUp(*app, "ann@example.com");
