@@ -235,12 +235,18 @@ TEST_F(CubStoreSignedOut, SelectionRunsTheHooksOnlyOnAChangeAndRestoresByName) {
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(CubStoreSignedOut, ReadingTheSelectionWhilePendingLogsAndStillAnswers) {
+TEST_F(CubStoreSignedOut, PendingStoreCallsLogTheirErrorAndCreateNothing) {
     auto mia = NewCub("Mia");
     CubStore::SetSelectedCub(mia);
     Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None);
     EXPECT_EQ(CubStore::SelectedCub(), mia);
-    EXPECT_THAT(Errors(), ElementsAre("Do not access SelectedCub when AuthStatus.Pending"));
+    EXPECT_EQ(CubStore::Cubs()->FindCub("none"), nullptr);
+    EXPECT_EQ(Await(CubStore::CreateCub("Leo", 2016, 3)), nullptr);
+    EXPECT_THAT(Errors(), ElementsAre("Do not access SelectedCub when AuthStatus.Pending",
+                                      "FindCub() called when AuthStatus.Pending",
+                                      "CreateCub() called when AuthStatus.Pending"));
+    EXPECT_THAT(Names(), ElementsAre("Mia"));
+    EXPECT_EQ(SaveCount(), 1);
 }
 
 TEST_F(CubStoreSignedOut, QueriesOverAllCubs) {
