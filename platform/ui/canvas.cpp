@@ -91,9 +91,11 @@ void Canvas::UpdateRootRect() {
     Vector2 centre{width / 2, height / 2};
     float unit = 1;  // world units per screen pixel
     if (renderMode == RenderMode::ScreenSpaceCamera && worldCamera.IsSet()) {
-        const Vector2 c = worldCamera.ScreenToWorld(centre);
-        unit = (worldCamera.ScreenToWorld({centre.x + 1, centre.y}) - c).Magnitude();
-        centre = c;
+        // Measured across the whole width, so float rounding of one pixel's step does not creep in.
+        const Vector2 left = worldCamera.ScreenToWorld({0, centre.y});
+        const Vector2 right = worldCamera.ScreenToWorld({width, centre.y});
+        unit = (right - left).Magnitude() / width;
+        centre = worldCamera.ScreenToWorld(centre);
     }
 
     // Write only what changed, so a still screen leaves the hit-test cache alone.

@@ -87,8 +87,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     RectTransform* content = Content.Get();
-    const auto local =
-        ScreenPointToLocalPointInRectangle(ViewRect(), eventData.Position(), eventData.PressEventCamera());
+    const auto local = ScreenPointToLocalPointInRectangle(ViewRect(), eventData.PressPosition(),
+                                                          eventData.PressEventCamera());
     if (!content || !local) return;
     dragging = true;
     pointerStart = *local;

@@ -1,7 +1,8 @@
 #pragma once
 // ScrollRect: a scroll view. Its Content (a rectangle under the Viewport, which is the scroll view's own
 // rectangle unless set) moves with a drag on any of its children that does not take the drag itself,
-// along the axes it scrolls, and stays clamped so it covers the viewport (content smaller than the
+// along the axes it scrolls, by the pointer's whole movement since the press (the point grabbed stays
+// under the pointer), and stays clamped so it covers the viewport (content smaller than the
 // viewport stays at the viewport's left and top edges). There is no inertia: the content stops when the
 // pointer does.
 //

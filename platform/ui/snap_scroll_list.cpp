@@ -110,7 +110,7 @@ void SnapScrollList::OnBeginDrag(PointerEventData& eventData) {
     const auto* own = RectTransform::Find(GetGameObject());
     if (!content || !own) return;
     const auto local =
-        ScreenPointToLocalPointInRectangle(*own, eventData.Position(), eventData.PressEventCamera());
+        ScreenPointToLocalPointInRectangle(*own, eventData.PressPosition(), eventData.PressEventCamera());
     if (!local) return;
     dragging = true;
     dragStartX = content->LocalPosition().x;

@@ -3,7 +3,8 @@
 //
 // - The pages are the children of Content (by default the list's child "Content"), placed side by side
 //   one PageWidth apart (the list's own width unless set), page 0 at the list's centre when shown.
-// - A drag moves the pages with the pointer; on release the list goes on to the neighbouring page the
+// - A drag moves the pages with the pointer (by its whole movement since the press); on release the list goes
+// on to the neighbouring page the
 //   drag moved toward once it moved SwipeFraction of a page, else back to the page it started from.
 // - GoToScreen moves to a page; the content glides there (TransitionSpeed: the share of the remaining
 //   distance covered per second, exponentially) unless asked to jump.
