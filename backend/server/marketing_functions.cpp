@@ -1,5 +1,7 @@
 #include "backend/server/marketing_functions.h"
 
+#include <fmt/format.h>
+
 #include "backend/server/function_support.h"
 
 namespace Ostrevan::Server {
@@ -10,7 +12,7 @@ using namespace platform::cloud;
 const Array& ArrayField(const Map& data, std::string_view key, std::size_t maxItems) {
     const Value* v = data.Find(key);
     if (!v || !v->IsArray() || v->AsArray().empty() || v->AsArray().size() > maxItems)
-        Invalid("\"" + std::string(key) + "\" must be a short, non-empty list.");
+        Invalid(fmt::format("\"{}\" must be a short, non-empty list.", key));
     return v->AsArray();
 }
 

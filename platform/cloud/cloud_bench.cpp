@@ -45,6 +45,13 @@ struct Rig {
     std::unique_ptr<App> app;
 };
 
+std::string Numbered(const char* prefix, int i) {
+    // Appended to an lvalue: g++ 12 misreports "literal" + std::string in optimised builds (-Wrestrict).
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
+
 // One write of a small document, until the listener on it has been called with the new value.
 void BM_LocalWriteToListenerDelivery(benchmark::State& state) {
     Rig rig;
@@ -69,9 +76,8 @@ void BM_QueryListenerFirstSnapshot100(benchmark::State& state) {
     Rig rig;
     auto profiles = rig.app->Documents().Collection("profiles");
     for (int i = 0; i < 100; ++i)
-        core::Forget(
-            profiles.Document("p" + std::to_string(i))
-                .Set(Map{{"name", "Profile " + std::to_string(i)}, {"members", Map{{"u1", "Active"}}}}));
+        core::Forget(profiles.Document(Numbered("p", i))
+                         .Set(Map{{"name", Numbered("Profile ", i)}, {"members", Map{{"u1", "Active"}}}}));
     auto all = rig.app->Documents().WaitForPendingWrites();
     rig.RunUntil([&] { return all.IsCompleted(); });
     const Query query = profiles.WhereEqualTo("members.u1", "Active").OrderBy("name");
