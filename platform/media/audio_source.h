@@ -1,0 +1,67 @@
+#pragma once
+// AudioSource: plays one clip at a time, timed on the main loop's clock (nothing is heard in tests).
+//
+// - Play starts from the current Time when the source is not playing (0 after Stop or after a play ran to
+//   its end), and restarts from 0 when it is; PlayDelayed does the same after a delay, during which the
+//   source already counts as playing. A source without a clip plays nothing.
+// - A source that does not loop stops playing at its clip's end: from that instant IsPlaying is false and
+//   Time is 0. A looping one plays on, Time wrapping at the clip's length; switching looping off lets the
+//   current pass end.
+// - Setting the clip stops the source. Stop rewinds to 0. Deactivating or disabling the source stops it;
+//   with PlayOnAwake it plays its clip each time it becomes active and enabled.
+// Every play is recorded in the run's AudioLog.
+
+#include <optional>
+
+#include "platform/core/main_loop.h"
+#include "platform/media/audio_clip.h"
+#include "platform/scene/component.h"
+
+namespace platform::media {
+
+class AudioSource : public scene::Component {
+public:
+    AudioSource();
+
+    /// Plays the clip each time the source becomes active and enabled.
+    bool PlayOnAwake = true;
+
+    const std::optional<AudioClip>& Clip() const { return clip; }
+    void SetClip(std::optional<AudioClip> value);
+    float Volume() const { return volume; }
+    /// Clamped to 0..1.
+    void SetVolume(float value);
+    bool Loop() const { return loop; }
+    void SetLoop(bool value);
+    /// Seconds into the clip.
+    float Time() const;
+    /// Clamped to the clip's length; a playing source goes on from there.
+    void SetTime(float seconds);
+    bool IsPlaying() const;
+
+    void Play();
+    void PlayDelayed(float seconds);
+    void Stop();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Begin(core::Duration delay);
+    /// A play that ran past its end stops (the state is settled lazily from the clock).
+    void Settle() const;
+    double PositionAt(core::Duration now) const;
+    double Length() const { return clip ? clip->LengthSeconds() : 0; }
+
+    const core::MainLoop* clock;
+    std::optional<AudioClip> clip;
+    float volume = 1;
+    bool loop = false;
+    mutable bool playing = false;
+    mutable double position = 0;
+    core::Duration startAt{0};
+    double startPosition = 0;
+};
+
+}  // namespace platform::media

@@ -1,0 +1,142 @@
+// Audio sources on the main clock: clips from the manifest, play, delayed play, stop, looping, the end of
+// a clip, and the record of plays.
+
+#include "platform/media/audio_source.h"
+
+#include "platform/content/asset_catalog.h"
+#include "platform/media/audio_log.h"
+#include "platform/scene/scene_test_fixture.h"
+
+namespace platform::media {
+namespace {
+
+using scene::GameObject;
+
+class AudioSources : public scene::testing::SceneTest {
+protected:
+    void SetUp() override {
+        content::AssetCatalog::Current().Add(content::Manifest::Parse(
+            R"({"label": "Builtin", "sounds": {"Logo": {"length": 2.5}, "Tap": {"length": 0.2}}})"));
+    }
+    AudioSource& Source(const char* clipName) {
+        auto& source = GameObject::Create(std::string("Sound_") + clipName).AddComponent<AudioSource>();
+        source.SetClip(AudioClip::Load(clipName));
+        return source;
+    }
+    /// Samples `probe` at exact times from now, in the timer phase.
+    template <class F>
+    void At(double seconds, F probe) {
+        loop.After(core::Seconds(seconds), probe);
+    }
+};
+
+TEST_F(AudioSources, ClipsComeFromTheManifestAndAMissingSoundFailsWithItsName) {
+    EXPECT_EQ(AudioClip::Load("Logo").Length(), 2.5f);
+    try {
+        (void)AudioClip::Load("Music");
+        FAIL();
+    } catch (const content::AssetError& e) {
+        EXPECT_EQ(e.Message(), "Missing sound 'Music'");
+    }
+}
+
+TEST_F(AudioSources, APlayThatDoesNotLoopStopsAtTheClipsEnd) {
+    AudioSource& logo = Source("Logo");
+    EXPECT_FALSE(logo.IsPlaying()) << "no play on awake before a clip was set";
+    logo.Play();
+    std::vector<std::pair<bool, float>> samples;
+    auto sample = [&] { samples.emplace_back(logo.IsPlaying(), logo.Time()); };
+    At(1.25, sample);
+    At(2.499, sample);
+    At(2.5, sample);
+    loop.RunFor(core::Seconds(3));
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_TRUE(samples[0].first);
+    EXPECT_NEAR(samples[0].second, 1.25f, 1e-6);
+    EXPECT_TRUE(samples[1].first);
+    EXPECT_EQ(samples[2], (std::pair<bool, float>{false, 0}));
+
+    // From a set time the rest of the clip plays.
+    logo.SetTime(2);
+    EXPECT_FALSE(logo.IsPlaying());
+    logo.Play();
+    samples.clear();
+    At(0.499, sample);
+    At(0.5, sample);
+    loop.RunFor(core::Seconds(1));
+    EXPECT_TRUE(samples[0].first);
+    EXPECT_NEAR(samples[0].second, 2.499f, 1e-5);
+    EXPECT_FALSE(samples[1].first);
+}
+
+TEST_F(AudioSources, ALoopingPlayGoesOnUntilLoopingIsSwitchedOffAndItsPassEnds) {
+    AudioSource& logo = Source("Logo");
+    logo.SetLoop(true);
+    logo.Play();
+    loop.RunFor(core::Seconds(6));
+    EXPECT_TRUE(logo.IsPlaying());
+    EXPECT_NEAR(logo.Time(), 1.0f, 1e-5);
+    logo.SetLoop(false);
+    loop.RunFor(core::Seconds(1.4));
+    EXPECT_TRUE(logo.IsPlaying());
+    loop.RunFor(core::Seconds(0.1));
+    EXPECT_FALSE(logo.IsPlaying()) << "the pass that was playing ends at 7.5 s";
+}
+
+TEST_F(AudioSources, PlayRestartsDelayedPlayWaitsAndStopOrANewClipEndsAPlay) {
+    AudioSource& tap = Source("Tap");
+    tap.Play();
+    loop.RunFor(core::Seconds(0.1));
+    tap.Play();  // still playing: starts over
+    EXPECT_EQ(tap.Time(), 0.0f);
+    loop.RunFor(core::Seconds(0.15));
+    EXPECT_TRUE(tap.IsPlaying()) << "0.25 s after the first play, 0.15 s into the second";
+    loop.RunFor(core::Seconds(0.05));
+    EXPECT_FALSE(tap.IsPlaying());
+
+    tap.SetVolume(0.35f);
+    tap.PlayDelayed(0.45f);
+    EXPECT_TRUE(tap.IsPlaying()) << "a delayed play counts as playing";
+    loop.RunFor(core::Seconds(0.45));
+    EXPECT_EQ(tap.Time(), 0.0f);
+    loop.RunFor(core::Seconds(0.1));
+    EXPECT_NEAR(tap.Time(), 0.1f, 1e-6);
+    loop.RunFor(core::Seconds(0.1));
+    EXPECT_FALSE(tap.IsPlaying());
+
+    tap.Play();
+    tap.Stop();
+    EXPECT_FALSE(tap.IsPlaying());
+    tap.Play();
+    tap.SetClip(AudioClip::Load("Logo"));
+    EXPECT_FALSE(tap.IsPlaying());
+    tap.SetClip(std::nullopt);
+    tap.Play();
+    EXPECT_FALSE(tap.IsPlaying()) << "no clip, no play";
+
+    const auto& plays = AudioLog::Current().Plays();
+    EXPECT_EQ(AudioLog::Current().CountOf("Tap"), 5u);
+    const AudioPlay& delayed = plays[2];
+    EXPECT_EQ(delayed.Source, "Sound_Tap");
+    EXPECT_EQ(delayed.StartsAt - delayed.At, core::Seconds(0.45));
+    EXPECT_EQ(delayed.Volume, 0.35f);
+}
+
+TEST_F(AudioSources, AnActiveSourcePlaysOnAwakeAndDeactivationStopsIt) {
+    GameObject& waterfall = GameObject::Create("Waterfall", nullptr, false);
+    auto& source = waterfall.AddComponent<AudioSource>();
+    source.SetClip(AudioClip::Load("Logo"));
+    source.SetLoop(true);
+    EXPECT_FALSE(source.IsPlaying());
+    waterfall.SetActive(true);
+    EXPECT_TRUE(source.IsPlaying());
+    loop.RunFor(core::Seconds(1));
+    waterfall.SetActive(false);
+    EXPECT_FALSE(source.IsPlaying());
+    source.PlayOnAwake = false;
+    waterfall.SetActive(true);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+}  // namespace
+}  // namespace platform::media
