@@ -40,6 +40,9 @@ struct ColliderState {
     float angle = 0;
     b2AABB aabb;
     float z = 0;
+    /// Its node in the world's tree of collider bounds (-1: none yet).
+    int proxy = -1;
+    bool trigger = false;
 
     // Solid colliders: fixtures on a rigid body's Box2D body, or on a static body of their own.
     b2Body* fixtureBody = nullptr;

@@ -85,18 +85,13 @@ struct PhysicsWorld::Impl {
     std::unordered_map<std::uint32_t, Collider2D*> bySerial;
 
     std::vector<PairKey> triggerPairs, collisionPairs;  // the previous step's, sorted
+    /// Bounds of every active collider, for finding trigger overlaps without testing every pair.
+    b2DynamicTree tree;
 
     // Scratch kept between steps so a step allocates nothing once warm.
     std::vector<float> key;
     std::vector<PairKey> nextTriggers, nextCollisions, goneTriggers, newTriggers, goneCollisions,
         newCollisions;
-    struct Candidate {
-        b2AABB aabb;
-        ColliderState* state;
-        Rigidbody2D* body;
-        bool trigger;
-    };
-    std::vector<Candidate> candidates;
     std::vector<b2Vec2> points;
 
     // ---- per step ----
@@ -211,6 +206,8 @@ void PhysicsWorld::Unregister(Collider2D& c) {
     if (!s.serial) return;
     impl->DropFixtures(s);
     impl->DropOwnBody(s);
+    if (s.proxy >= 0) impl->tree.DestroyProxy(s.proxy);
+    s.proxy = -1;
     Purge(impl->triggerPairs, s.serial);
     Purge(impl->collisionPairs, s.serial);
     impl->bySerial.erase(s.serial);
@@ -337,6 +334,10 @@ void PhysicsWorld::Impl::Place(Collider2D& c) {
         for (const b2PolygonShape& polygon : s.polygons) grow(polygon);
     }
     if (first) s.aabb.lowerBound = s.aabb.upperBound = s.xf.p;
+    if (s.proxy < 0)
+        s.proxy = tree.CreateProxy(s.aabb, &s);
+    else
+        tree.MoveProxy(s.proxy, s.aabb, b2Vec2(0, 0));
 }
 
 void PhysicsWorld::Impl::SyncCollider(Collider2D& c) {
@@ -355,6 +356,7 @@ void PhysicsWorld::Impl::SyncCollider(Collider2D& c) {
         s.bodyGeneration = bodyGeneration;
         s.parentSeen = object.Parent();
     }
+    s.trigger = c.IsTrigger;
     if (c.IsTrigger) {
         DropFixtures(s);
         DropOwnBody(s);
@@ -522,29 +524,30 @@ bool PhysicsWorld::Impl::Overlap(const ColliderState& a, const ColliderState& b)
 }
 
 void PhysicsWorld::Impl::FindTriggers() {
-    candidates.clear();
-    bool anyTrigger = false;
-    for (Collider2D* c : colliders) {
-        ColliderState& s = *c->state;
-        if (!s.local.HasArea()) continue;
-        candidates.push_back({s.aabb, &s, s.body, c->IsTrigger});
-        anyTrigger = anyTrigger || c->IsTrigger;
-    }
     nextTriggers.clear();
-    if (anyTrigger) {
-        for (const Candidate& t : candidates) {
-            if (!t.trigger) continue;
-            for (const Candidate& o : candidates) {
-                if (&o == &t || (o.trigger && o.state->serial < t.state->serial)) continue;
-                if (!t.body && !o.body) continue;
-                if (t.body && t.body == o.body) continue;
-                if (!b2TestOverlap(t.aabb, o.aabb)) continue;
-                if (Overlap(*t.state, *o.state))
-                    nextTriggers.push_back(KeyOf(t.state->serial, o.state->serial));
-            }
+    struct Query {
+        Impl* world;
+        const ColliderState* trigger;
+        bool QueryCallback(int proxy) {
+            const auto* other = static_cast<const ColliderState*>(world->tree.GetUserData(proxy));
+            const ColliderState& t = *trigger;
+            if (other == trigger || !other->local.HasArea()) return true;
+            if (other->trigger && other->serial < t.serial)
+                return true;                                   // that pair is found from the other side
+            if (!t.body && !other->body) return true;          // scenery never reports to scenery
+            if (t.body && t.body == other->body) return true;  // nor a body to itself
+            if (!b2TestOverlap(t.aabb, other->aabb)) return true;
+            if (Overlap(t, *other)) world->nextTriggers.push_back(KeyOf(t.serial, other->serial));
+            return true;
         }
-        std::sort(nextTriggers.begin(), nextTriggers.end());
+    };
+    for (Collider2D* c : colliders) {
+        const ColliderState& s = *c->state;
+        if (!s.trigger || !s.local.HasArea()) continue;
+        Query query{this, &s};
+        tree.Query(&query, s.aabb);
     }
+    std::sort(nextTriggers.begin(), nextTriggers.end());
     Diff(triggerPairs, nextTriggers, goneTriggers, newTriggers);
     triggerPairs.swap(nextTriggers);
 }
