@@ -48,4 +48,3 @@ BENCHMARK(BM_EmptyFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -3,8 +3,9 @@
 add_library(ov_options INTERFACE)
 target_compile_options(ov_options INTERFACE -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # g++ 12 reports false positives on coroutine frames and std::variant in optimised builds.
-  target_compile_options(ov_options INTERFACE -Wno-maybe-uninitialized )
+  # g++ 12 reports false positives on coroutine frames, std::variant and string concatenation
+  # (-Wrestrict, GCC bug 105329) in optimised builds.
+  target_compile_options(ov_options INTERFACE -Wno-maybe-uninitialized -Wno-restrict)
 endif()
 if(OSTREVAN_SANITIZE)
   target_compile_options(ov_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +20,12 @@
 namespace platform::core {
 
 namespace detail {
+/// One address per type, also for types of unnamed namespaces (which type_info may confuse across
+/// translation units).
+template <class T>
+struct TypeKey {
+    static constexpr char id = 0;
+};
 class PromiseBase;
 void RegisterFrame(PromiseBase* promise);
 void UnregisterFrame(PromiseBase* promise);
@@ -61,7 +66,7 @@ public:
     }
     template <class T>
     T* Find() const {
-        auto it = index.find(std::type_index(typeid(T)));
+        auto it = index.find(&detail::TypeKey<T>::id);
         return it == index.end() ? nullptr : static_cast<T*>(it->second);
     }
     /// Creates (or replaces) the service of type T.
@@ -69,7 +74,7 @@ public:
     T& Emplace(A&&... args) {
         auto holder = std::make_unique<Holder<T>>(std::forward<A>(args)...);
         T* raw = &holder->value;
-        const std::type_index key(typeid(T));
+        const void* key = &detail::TypeKey<T>::id;
         if (index.count(key)) Remove<T>();
         services.push_back(std::move(holder));
         index[key] = raw;
@@ -77,8 +82,7 @@ public:
     }
     template <class T>
     void Remove() {
-        const std::type_index key(typeid(T));
-        auto it = index.find(key);
+        auto it = index.find(&detail::TypeKey<T>::id);
         if (it == index.end()) return;
         for (auto s = services.begin(); s != services.end(); ++s)
             if ((*s)->Address() == it->second) {
@@ -122,7 +126,7 @@ private:
     Random random;
     MainLoop loop;
     std::vector<std::unique_ptr<HolderBase>> services;
-    std::unordered_map<std::type_index, void*> index;
+    std::unordered_map<const void*, void*> index;
     detail::PromiseBase* frames = nullptr;
     std::size_t frameCount = 0;
 };
