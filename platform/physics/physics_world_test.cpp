@@ -14,6 +14,7 @@
 #include "platform/physics/contact_handlers.h"
 #include "platform/physics/polygon_collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/scene/handle.h"
 #include "platform/scene/scene_test_fixture.h"
 
 namespace platform::physics {
@@ -190,13 +191,14 @@ TEST_F(Physics, AnOverlapEndedByDeactivationDestructionOrUnloadEndsSilently) {
         GameObject& zone = Box("Zone", {0, 0}, {2, 2}, true);
         GameObject& mover = Box("Mover", {0, 0}, {1, 1}, false);
         Body(mover, RigidbodyType2D::Kinematic);
+        const scene::Handle<GameObject> moverHandle(&mover);  // reads empty once the mover is removed
         Step();
         ASSERT_EQ(Take().size(), 4u);
         k.end(mover);
         Step(3);
         EXPECT_EQ(Take(), k.remaining);
         scene::Destroy(zone);
-        if (!mover.IsDestroyed()) scene::Destroy(mover);
+        if (GameObject* m = moverHandle.Get()) scene::Destroy(*m);
         Step();
         Take();
     }
