@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "platform/core/run_context.h"
 #include "platform/device/device.h"
+#include "state/device_files/device_file_tool.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ int Run(const Ostrevan::App::Options& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "devicefile") {
+        const std::vector<std::string> toolArgs(args.begin() + 1, args.end());
+        return Ostrevan::RunDeviceFileTool(toolArgs, std::cin, std::cout, std::cerr);
+    }
     Ostrevan::App::Options options;
     try {
         options = Ostrevan::App::ParseOptions(args);

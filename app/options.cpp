@@ -43,6 +43,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: ostrevan [options]\n"
+           "       ostrevan devicefile dump PATH | devicefile write JSON PATH\n"
            "  --headless            run without a window, on the virtual clock\n"
            "  --run-ms N            with --headless: stop after N ms of game time\n"
            "  --data-dir DIR        the app's private data folder\n"
