@@ -27,11 +27,29 @@ bool HitTester::Affine::Invert(Affine& out) const {
 }
 
 HitTester::Affine HitTester::Affine::LocalOf(const scene::Transform& t) {
-    const double r = static_cast<double>(t.LocalRotation()) * std::numbers::pi / 180.0;
-    const auto cs = static_cast<float>(std::cos(r)), sn = static_cast<float>(std::sin(r));
     const scene::Vector3 s = t.LocalScale();
     const scene::Vector3 p = t.LocalPosition();
+    if (t.LocalRotation() == 0) return {s.x, 0, 0, s.y, p.x, p.y};
+    const double r = static_cast<double>(t.LocalRotation()) * std::numbers::pi / 180.0;
+    const auto cs = static_cast<float>(std::cos(r)), sn = static_cast<float>(std::sin(r));
     return {cs * s.x, -sn * s.y, sn * s.x, cs * s.y, p.x, p.y};
+}
+
+HitTester::Kind HitTester::KindOf(const scene::Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : kinds)
+        if (known == type) return kind;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const Canvas*>(&component))
+        kind = Kind::Canvas;
+    else if (dynamic_cast<const CanvasGroup*>(&component))
+        kind = Kind::Group;
+    else if (dynamic_cast<const RectMask2D*>(&component))
+        kind = Kind::Mask;
+    else if (dynamic_cast<const Graphic*>(&component))
+        kind = Kind::Graphic;
+    kinds.emplace_back(type, kind);
+    return kind;
 }
 
 void HitTester::EnsureBuilt() {
@@ -84,24 +102,40 @@ void HitTester::Rebuild() {
 void HitTester::Walk(scene::GameObject& object, const Affine& parentToWorld, WalkState state) {
     if (!object.ActiveInHierarchy()) return;
     const Affine toWorld = parentToWorld.Then(Affine::LocalOf(object.GetTransform()));
-    const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform());
+    const scene::Transform& transform = object.GetTransform();
+    const auto* rect = &typeid(transform) == &typeid(RectTransform)
+                           ? static_cast<const RectTransform*>(&transform)
+                           : dynamic_cast<const RectTransform*>(&transform);
 
     Graphic* graphics[4];
     int graphicCount = 0;
     bool masked = false;
-    for (const auto& owned : object.Components()) {
-        scene::Component* c = owned.get();
-        if (auto* canvas = dynamic_cast<Canvas*>(c)) {
-            if (!canvas->IsActiveAndEnabled()) return;  // a disabled canvas hides its tree
-            if (canvas != state.rootCanvas && canvas->OverrideSorting()) state.order = canvas->SortingOrder();
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
-            if (group->IsActiveAndEnabled())
-                state.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts()
-                                                           : state.blocks && group->BlocksRaycasts();
-        } else if (auto* mask = dynamic_cast<RectMask2D*>(c)) {
-            masked = masked || (mask->IsActiveAndEnabled() && rect);
-        } else if (auto* graphic = dynamic_cast<Graphic*>(c)) {
-            if (graphicCount < 4) graphics[graphicCount++] = graphic;
+    const auto components = object.Components();
+    for (std::size_t i = 1; i < components.size(); ++i) {  // the transform comes first
+        scene::Component* c = components[i].get();
+        switch (KindOf(*c)) {
+            case Kind::Canvas: {
+                auto* canvas = static_cast<Canvas*>(c);
+                if (!canvas->IsActiveAndEnabled()) return;  // a disabled canvas hides its tree
+                if (canvas != state.rootCanvas && canvas->OverrideSorting())
+                    state.order = canvas->SortingOrder();
+                break;
+            }
+            case Kind::Group: {
+                auto* group = static_cast<CanvasGroup*>(c);
+                if (group->IsActiveAndEnabled())
+                    state.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts()
+                                                               : state.blocks && group->BlocksRaycasts();
+                break;
+            }
+            case Kind::Mask:
+                masked = masked || (c->IsActiveAndEnabled() && rect);
+                break;
+            case Kind::Graphic:
+                if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(c);
+                break;
+            case Kind::Other:
+                break;
         }
     }
 

@@ -8,6 +8,7 @@
 // override sorting has its own); then later in depth-first tree order (root canvases in scene order).
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/game_object.h"
@@ -66,6 +67,11 @@ private:
         int clip = -1;
     };
 
+    /// What a component is to hit testing, found once per concrete type (dynamic_cast is slow enough to
+    /// dominate a rebuild otherwise).
+    enum class Kind : std::uint8_t { Other, Canvas, Group, Mask, Graphic };
+    Kind KindOf(const scene::Component& component);
+
     void EnsureBuilt();
     void Rebuild();
     void Walk(scene::GameObject& object, const Affine& parentToWorld, WalkState state);
@@ -76,6 +82,7 @@ private:
     std::vector<Clip> clips;
     std::vector<Entry> entries;
     std::vector<scene::Vector2> rootPoints;
+    std::vector<std::pair<const std::type_info*, Kind>> kinds;
 };
 
 }  // namespace platform::ui
