@@ -98,4 +98,3 @@ BENCHMARK(BM_Frame100AnimatedSkeletons)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -112,4 +112,3 @@ BENCHMARK(BM_LoadLocalCubs)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 
 }  // namespace
 
-BENCHMARK_MAIN();
