@@ -11,7 +11,8 @@
 //   them. Scale takes a vector or one value for all three axes. Rotate turns about z (local degrees).
 //   Size changes a rect transform's size. Value tweens a number, vector or colour and hands each step's
 //   value to its callback; it belongs to its target object like every other tween.
-// - The start value is read when the tween starts: at once, or when its delay ends (SetFrom replaces it).
+// - The start value is read when the tween starts: at once, or when its delay ends (SetFrom replaces it);
+//   so are the graphics and sprites an alpha or colour tween writes.
 //
 // Rules:
 // - Tweens run whether their object is active or not, and advance in start order, so of two tweens on

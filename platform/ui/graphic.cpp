@@ -29,6 +29,10 @@ bool Graphic::IsRaycastLocationValid(scene::Vector2) const {
     return true;
 }
 
+void Graphic::Awake() {
+    RectTransform::Of(GetGameObject());
+}
+
 void Graphic::OnEnable() {
     UiWorld::Current().Invalidate();
 }

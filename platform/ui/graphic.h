@@ -3,7 +3,8 @@
 // a raycast target. A graphic takes pointer hits over its rectangle when it is active and enabled, under
 // an enabled canvas, a raycast target, not under a group that blocks no raycasts, and (for an image with
 // an alpha hit-test threshold) over pixels at least that opaque. Its colour's alpha never matters to hit
-// testing. Graphics need a RectTransform on their object (CreateUiObject, or RectTransform::Of).
+// testing. A graphic draws in its object's RectTransform; one added to an object with a plain transform
+// replaces it (keeping its local values) when it wakes.
 
 #include <memory>
 
@@ -43,6 +44,7 @@ public:
     virtual bool IsRaycastLocationValid(scene::Vector2 localPoint) const;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

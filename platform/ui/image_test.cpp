@@ -115,6 +115,17 @@ TEST_F(Images, SpritesAreNamedAndAMissingOneFailsTheSceneThatNamesIt) {
     EXPECT_EQ(scene::GameObject::Find("Picture"), &image.GetGameObject());  // the old scene stays
 }
 
+TEST_F(Images, AnImageOnAnObjectWithAPlainTransformGetsARectangleAndTakesHits) {
+    GameObject& plain = GameObject::Create("Plain", canvas);
+    plain.GetTransform().SetLocalPosition({100, 0, 0});
+    plain.AddComponent<Image>();
+    Record<Recorder<Clicks>>(plain);
+    ASSERT_NE(RectTransform::Find(plain), nullptr);
+    EXPECT_EQ(UiDriver::ScreenPosition("Plain"), (Vector2{1060, 540}));
+    driver.Click("Plain");
+    EXPECT_EQ(Take(), (Lines{"Plain.click(-1)"}));
+}
+
 TEST_F(Images, AnImageGetsItsOwnCopyOfAMaterialWithANamedFloat) {
     Image& a = *MakeBox("Rays", {0, 0}).GetComponent<Image>();
     Image& b = *MakeBox("Other", {0, 0}).GetComponent<Image>();
