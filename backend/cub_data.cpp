@@ -83,8 +83,17 @@ platform::core::Task<> CubData::UpdateHotspot(std::string cubId, Location locati
         .UpdateHotspot(std::move(cubId), location, hotspot, std::move(hotspotData));
 }
 
+platform::core::Task<> CubData::UpdateLocation(std::string cubId, Location location,
+                                               const LocationData& locationData) {
+    return Service("UpdateLocation").UpdateLocation(std::move(cubId), location, locationData.ToDictionary());
+}
+
 platform::core::Task<> CubData::RemoveCub(std::string cubId) {
     return Service("RemoveCub").RemoveCub(std::move(cubId));
+}
+
+platform::core::Task<> CubData::Update(std::string cubId, platform::cloud::Map cubData, bool awaitUpdate) {
+    return Service("Update").Update(std::move(cubId), std::move(cubData), awaitUpdate);
 }
 
 }  // namespace Ostrevan

@@ -1,9 +1,20 @@
 #pragma once
 // `CubData`: the access to the cloud collection `cubs` that the signed-in branches of the cub model and
 // the cub store call. The operations are static, as their callers use them; behind them sits one
-// `CubDataService` per run, registered by the cloud layer at set-up. Without a registered service every
-// operation fails at once with an application error naming the operation (only `StopListener` is a
-// no-op then: without a service no listener can be running).
+// `CubDataService` per run: `UseCloud()` installs the one on the run's cloud (CloudHost's default app),
+// and the start-up sequence calls it once the cloud is started; tests may register a double instead.
+// Without a registered service every operation fails at once with an application error naming the
+// operation (only `StopListener` is a no-op then: without a service no listener can be running).
+//
+// What the account session relies on at a sign-in change (through `CubStore::Stop`/`LoadCubs`):
+// - `StopListener()` stops the account's cubs listener at once; nothing of it is called afterwards.
+// - `CreateCubs(cubs)` uploads the device's cubs into the signed-in account (`Auth::UserId()` must
+//   already name it) and completes once the server has confirmed every document. Each cub is given its
+//   document id, and the ids are saved into "cubs.bin", before anything is written, so an upload that
+//   failed part-way and is run again writes the same documents again instead of duplicates.
+// - `Listen(userId, handlers)` completes at the listener's first snapshot, every handler of that
+//   snapshot having run; it fails with "cubsListener failed:" (inner: the listener's error) when the
+//   listener fails first.
 
 #include <cstdint>
 #include <functional>
@@ -11,9 +22,11 @@
 #include <string>
 
 #include "backend/db_cub.h"
+#include "platform/cloud/value.h"
 #include "platform/core/task.h"
 #include "state/enums.h"
 #include "state/progress/hotspot_data.h"
+#include "state/progress/location_data.h"
 #include "state/star_counts.h"
 
 namespace Ostrevan {
@@ -28,7 +41,8 @@ struct CubListeners {
 };
 
 /// What the cloud layer implements. Every task completes once the local cache holds the write (or at
-/// once when `awaitUpdate` is false), except `CreateCubs`, which waits for the server.
+/// once when `awaitUpdate` is false), except `CreateCubs`, which waits for the server. Writes other than
+/// the upload are issued without waiting for the server; their failures only reach the log.
 class CubDataService {
 public:
     virtual ~CubDataService() = default;
@@ -55,8 +69,14 @@ public:
     virtual platform::core::Task<> TouchCub(std::string cubId) = 0;
     virtual platform::core::Task<> UpdateHotspot(std::string cubId, Location location, Hotspot hotspot,
                                                  HotspotData hotspotData) = 0;
+    /// The path "locations.{location}" set to the whole location map.
+    virtual platform::core::Task<> UpdateLocation(std::string cubId, Location location,
+                                                  platform::cloud::Map locationMap) = 0;
     /// Marks the cub "Removed" for the signed-in account.
     virtual platform::core::Task<> RemoveCub(std::string cubId) = 0;
+    /// The field update every named update goes through: dotted field paths to values.
+    virtual platform::core::Task<> Update(std::string cubId, platform::cloud::Map cubData,
+                                          bool awaitUpdate) = 0;
 };
 
 class CubData {
@@ -65,6 +85,9 @@ public:
     static void Register(std::unique_ptr<CubDataService> service);
     /// The installed service, or none.
     static CubDataService* Registered();
+    /// Installs the access on the run's cloud (`platform::cloud::CloudHost::Current()`'s default app,
+    /// looked up at every call, so an app restart is followed).
+    static void UseCloud();
 
     static platform::core::Task<> Listen(std::string userId, CubListeners handlers);
     static void StopListener();
@@ -82,7 +105,10 @@ public:
     static platform::core::Task<> TouchCub(std::string cubId);
     static platform::core::Task<> UpdateHotspot(std::string cubId, Location location, Hotspot hotspot,
                                                 HotspotData hotspotData);
+    static platform::core::Task<> UpdateLocation(std::string cubId, Location location,
+                                                 const LocationData& locationData);
     static platform::core::Task<> RemoveCub(std::string cubId);
+    static platform::core::Task<> Update(std::string cubId, platform::cloud::Map cubData, bool awaitUpdate);
 
 private:
     struct Registration;

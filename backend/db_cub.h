@@ -9,6 +9,10 @@
 
 #include "platform/cloud/value.h"
 
+namespace platform::cloud {
+class DocumentSnapshot;
+}
+
 namespace Ostrevan {
 
 /// The look of a cub (`config`).
@@ -38,6 +42,10 @@ struct DbCub {
     std::optional<platform::cloud::Map> locations;
     /// Each account id to "Active" or "Removed".
     platform::cloud::Map users;
+
+    /// The record of a document snapshot, unconfirmed server times read as the client's estimate. A
+    /// field that is absent or of another type reads as empty (a `config` that is no map as none).
+    static DbCub FromSnapshot(const platform::cloud::DocumentSnapshot& snapshot);
 };
 
 }  // namespace Ostrevan

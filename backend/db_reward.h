@@ -7,6 +7,10 @@
 
 #include "platform/cloud/value.h"
 
+namespace platform::cloud {
+class DocumentSnapshot;
+}
+
 namespace Ostrevan {
 
 struct DbReward {
@@ -18,6 +22,10 @@ struct DbReward {
     std::string type;
     /// The member name of the typed id.
     std::string typeId;
+
+    /// The record of a document snapshot, an unconfirmed `createdAt` read as the client's estimate; a
+    /// field that is absent or of another type reads as empty.
+    static DbReward FromSnapshot(const platform::cloud::DocumentSnapshot& snapshot);
 };
 
 }  // namespace Ostrevan

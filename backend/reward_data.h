@@ -1,10 +1,15 @@
 #pragma once
 // `RewardData`: the access to the cloud sub-collection `rewards` of a cub that the signed-in branches of
 // the reward list and the cub store call. The typed creations are written here in terms of the general
-// one; the general creation, the listener and the deletion sit behind one `RewardDataService` per run,
-// registered by the cloud layer at set-up. Without a registered service every operation fails at once
-// with an application error naming the operation (only `StopListener` is a no-op then: without a
-// service no listener can be running).
+// one; the general creation, the listener and the deletion sit behind one `RewardDataService` per run:
+// `UseCloud()` installs the one on the run's cloud (CloudHost's default app); the start-up sequence
+// calls it once the cloud is started, and tests may register a double instead. Without a registered
+// service every operation fails at once with an application error naming the operation (only
+// `StopListener` is a no-op then: without a service no listener can be running).
+//
+// There is one rewards listener per run, the selected cub's. Stopping it (`StopListener`, also done by
+// `CubStore::Stop` at every sign-in change) before its first snapshot ends the pending `Listen` task as
+// cancelled, so whoever waits for the cub's rewards goes on.
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +37,8 @@ public:
     virtual ~RewardDataService() = default;
 
     /// Follows the cub's rewards (stopping any other cub's listener); completes at the first snapshot,
-    /// by which time every handler of that snapshot has run.
+    /// by which time every handler of that snapshot has run; fails with "listener failed:" (inner: the
+    /// listener's error) when the listener fails first; ends as cancelled when it is stopped first.
     virtual platform::core::Task<> Listen(std::string cubId, RewardListeners handlers) = 0;
     /// Stops the running listener, if any.
     virtual void StopListener() = 0;
@@ -50,6 +56,9 @@ public:
     static void Register(std::unique_ptr<RewardDataService> service);
     /// The installed service, or none.
     static RewardDataService* Registered();
+    /// Installs the access on the run's cloud (`platform::cloud::CloudHost::Current()`'s default app,
+    /// looked up at every call).
+    static void UseCloud();
 
     static platform::core::Task<> Listen(std::string cubId, RewardListeners handlers);
     static void StopListener();

@@ -126,13 +126,23 @@ platform::core::Task<> RewardList::Listen(std::string cubId) {
             if (life.Alive()) OnListenerRemove(d);
         },
     };
-    co_await RewardData::Listen(std::move(cubId), std::move(handlers));
-    isLoadedTask.TrySetResult();
+    // The completion this listener owes; a later `Stop` replaces the member.
+    platform::core::TaskCompletionSource<> loaded = isLoadedTask;
+    try {
+        co_await RewardData::Listen(std::move(cubId), std::move(handlers));
+    } catch (const platform::core::OperationCanceledException&) {
+        // Stopped before its first snapshot: the rewards will not load, so their waiters go on.
+        loaded.TrySetCanceled();
+        throw;
+    }
+    loaded.TrySetResult();
 }
 
 void RewardList::Stop() {
     RewardData::StopListener();
     Clear();
+    // Waiters of a load that never came (a failed listener, or one stopped elsewhere) go on as well.
+    isLoadedTask.TrySetCanceled();
     isLoadedTask = platform::core::TaskCompletionSource<>();
 }
 

@@ -50,7 +50,8 @@ public:
     void push_back(Item item) { Add(std::move(item)); }
 
     // Queries; none waits.
-    /// Completes when the signed-in listener has delivered its first snapshot.
+    /// Completes when the signed-in listener has delivered its first snapshot; ends as cancelled when the
+    /// listener is stopped first (or the list is stopped while it is pending).
     platform::core::Task<> IsLoadedTask() const { return isLoadedTask.GetTask(); }
     /// The largest `Count`; 0 for an empty list.
     std::int32_t StarCountMax() const;
@@ -69,10 +70,12 @@ public:
 
     // Operations with effects.
     /// Signed in: empties the list, follows the cub's reward documents and completes at the first
-    /// snapshot (then `IsLoadedTask` completes). Otherwise logs
+    /// snapshot (then `IsLoadedTask` completes); a failed listener fails it; a listener stopped before
+    /// its first snapshot ends it, and `IsLoadedTask`, as cancelled. Otherwise logs
     /// "Listen() cannot start Cub.Reward listener when Auth.Status is {status}" and does nothing.
     platform::core::Task<> Listen(std::string cubId);
-    /// Stops following the cloud, empties the list and makes `IsLoadedTask` pending again.
+    /// Stops following the cloud, empties the list, ends a pending `IsLoadedTask` as cancelled and makes
+    /// a new pending one.
     void Stop();
     /// The reward of a ladder step: signed in, a new reward document (the listener has put it into the
     /// list by the time the write completes: "FFS CreateReward()" otherwise); signed out, the reward of

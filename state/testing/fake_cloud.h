@@ -90,6 +90,16 @@ public:
     platform::core::Task<> RemoveCub(std::string cubId) override {
         return Update("RemoveCub " + cubId, cubId);
     }
+    platform::core::Task<> UpdateLocation(std::string cubId, Location location,
+                                          platform::cloud::Map locationMap) override {
+        return Update(fmt::format("UpdateLocation {} {} {}", cubId, location, locationMap.size()), cubId);
+    }
+    platform::core::Task<> Update(std::string cubId, platform::cloud::Map cubData,
+                                  bool awaitUpdate) override {
+        std::string paths;
+        for (const auto& [path, value] : cubData) paths += " " + path;
+        return Update(fmt::format("Update {}{} {}", cubId, paths, awaitUpdate), cubId);
+    }
 
 private:
     void Record(std::string line) { calls.Lines.push_back("CubData." + std::move(line)); }
