@@ -706,11 +706,13 @@ void DocumentEngine::ResolveQueryFromCache(const QuerySpec& query,
     Post([tcs, snapshot = std::move(snapshot)] { tcs->TrySetResult(snapshot); });
 }
 
-core::Task<DocumentSnapshot> DocumentEngine::GetDocument(const std::string& path, Source source) {
-    auto tcs = std::make_shared<core::TaskCompletionSource<DocumentSnapshot>>();
+template <class Snapshot, class Request, class FromCache, class FromServer>
+core::Task<Snapshot> DocumentEngine::Read(Source source, Request request, FromCache fromCache,
+                                          FromServer fromServer) {
+    auto tcs = std::make_shared<core::TaskCompletionSource<Snapshot>>();
     const bool online = connection.IsOnline();
     if (source == Source::Cache || (source == Source::Default && !online)) {
-        ResolveFromCache(path, tcs);
+        fromCache(*this, tcs);
         return tcs->GetTask();
     }
     if (!online) {
@@ -718,24 +720,26 @@ core::Task<DocumentSnapshot> DocumentEngine::GetDocument(const std::string& path
         Post([tcs, error] { tcs->TrySetException(error); });
         return tcs->GetTask();
     }
+    // A default read that cannot reach the server answers from the cache instead.
     const bool fallback = source == Source::Default;
     std::weak_ptr<DocumentEngine> weak = weak_from_this();
-    auto fail = [weak, tcs, path, fallback](std::exception_ptr error) {
+    auto fail = [weak, tcs, fromCache, fallback](std::exception_ptr error) {
         auto self = weak.lock();
         if (fallback)
-            self->ResolveFromCache(path, tcs);
+            fromCache(*self, tcs);
         else
             self->Post([tcs, error] { tcs->TrySetException(error); });
     };
     WithToken(
         false,
-        [weak, tcs, path, fail](std::string token) {
+        [weak, tcs, request = std::move(request), fromServer, fail](std::string token) mutable {
             auto self = weak.lock();
             const auto readId =
                 self->TrackRead([fail] { fail(Error(CloudErrorCode::Unavailable, Offline)); });
+            request.IdToken = std::move(token);
             const bool sent = self->connection.Send(
-                wire::GetRequest{std::move(token), path},
-                [weak, tcs, path, fail, readId](wire::ReadResponse r) {
+                std::move(request),
+                [weak, tcs, fromServer, fail, readId](wire::ReadResponse r) {
                     auto s = weak.lock();
                     s->reads.erase(readId);
                     if (r.Error != CloudErrorCode::Ok) {
@@ -748,9 +752,7 @@ core::Task<DocumentSnapshot> DocumentEngine::GetDocument(const std::string& path
                     }
                     s->ApplyRemote(r.Documents);
                     s->RecomputeAll();
-                    LocalDoc ld = s->LocalView(path);
-                    DocumentSnapshot snapshot(path, ld.State == DocState::Exists, std::move(ld.Data),
-                                              SnapshotMetadata{ld.Pending, false});
+                    Snapshot snapshot = fromServer(*s, r);
                     s->Post([tcs, snapshot = std::move(snapshot)] { tcs->TrySetResult(snapshot); });
                 },
                 self->lifetime.Ref());
@@ -763,72 +765,36 @@ core::Task<DocumentSnapshot> DocumentEngine::GetDocument(const std::string& path
     return tcs->GetTask();
 }
 
+core::Task<DocumentSnapshot> DocumentEngine::GetDocument(const std::string& path, Source source) {
+    return Read<DocumentSnapshot>(
+        source, wire::GetRequest{{}, path},
+        [path](DocumentEngine& self, const auto& tcs) { self.ResolveFromCache(path, tcs); },
+        [path](DocumentEngine& self, const wire::ReadResponse&) {
+            LocalDoc ld = self.LocalView(path);
+            return DocumentSnapshot(path, ld.State == DocState::Exists, std::move(ld.Data),
+                                    SnapshotMetadata{ld.Pending, false});
+        });
+}
+
 core::Task<QuerySnapshot> DocumentEngine::GetQuery(const QuerySpec& query, Source source) {
-    auto tcs = std::make_shared<core::TaskCompletionSource<QuerySnapshot>>();
-    const bool online = connection.IsOnline();
-    if (source == Source::Cache || (source == Source::Default && !online)) {
-        ResolveQueryFromCache(query, tcs);
-        return tcs->GetTask();
-    }
-    if (!online) {
-        auto error = Error(CloudErrorCode::Unavailable, Offline);
-        Post([tcs, error] { tcs->TrySetException(error); });
-        return tcs->GetTask();
-    }
-    const bool fallback = source == Source::Default;
-    std::weak_ptr<DocumentEngine> weak = weak_from_this();
-    auto fail = [weak, tcs, query, fallback](std::exception_ptr error) {
-        auto self = weak.lock();
-        if (fallback)
-            self->ResolveQueryFromCache(query, tcs);
-        else
-            self->Post([tcs, error] { tcs->TrySetException(error); });
-    };
-    WithToken(
-        false,
-        [weak, tcs, query, fail](std::string token) {
-            auto self = weak.lock();
-            const auto readId =
-                self->TrackRead([fail] { fail(Error(CloudErrorCode::Unavailable, Offline)); });
-            const bool sent = self->connection.Send(
-                wire::QueryRequest{std::move(token), query},
-                [weak, tcs, query, fail, readId](wire::ReadResponse r) {
-                    auto s = weak.lock();
-                    s->reads.erase(readId);
-                    if (r.Error != CloudErrorCode::Ok) {
-                        if (r.Error == CloudErrorCode::Unavailable)
-                            fail(Error(r.Error, r.Message));
-                        else
-                            s->Post(
-                                [tcs, error = Error(r.Error, r.Message)] { tcs->TrySetException(error); });
-                        return;
-                    }
-                    s->ApplyRemote(r.Documents);
-                    s->RecomputeAll();
-                    // The server's result, with this device's pending writes on top.
-                    std::set<std::string> paths;
-                    for (const auto& d : r.Documents) paths.insert(d.Path);
-                    std::vector<ViewDoc> view;
-                    for (auto& d : s->QueryView(query))
-                        if (paths.count(d.Path) || d.Pending) view.push_back(std::move(d));
-                    bool anyPending = false;
-                    for (const auto& d : view) anyPending = anyPending || d.Pending;
-                    auto changes = BuildChanges({}, view, query, false, false);
-                    std::vector<DocumentSnapshot> docs;
-                    for (const auto& d : view)
-                        docs.emplace_back(d.Path, true, d.Data, SnapshotMetadata{d.Pending, false});
-                    QuerySnapshot snapshot(std::move(docs), changes, changes,
-                                           SnapshotMetadata{anyPending, false});
-                    s->Post([tcs, snapshot = std::move(snapshot)] { tcs->TrySetResult(snapshot); });
-                },
-                self->lifetime.Ref());
-            if (!sent) {
-                self->reads.erase(readId);
-                fail(Error(CloudErrorCode::Unavailable, Offline));
-            }
-        },
-        fail);
-    return tcs->GetTask();
+    return Read<QuerySnapshot>(
+        source, wire::QueryRequest{{}, query},
+        [query](DocumentEngine& self, const auto& tcs) { self.ResolveQueryFromCache(query, tcs); },
+        [query](DocumentEngine& self, const wire::ReadResponse& r) {
+            // The server's result, with this device's pending writes on top.
+            std::set<std::string> paths;
+            for (const auto& d : r.Documents) paths.insert(d.Path);
+            std::vector<ViewDoc> view;
+            for (auto& d : self.QueryView(query))
+                if (paths.count(d.Path) || d.Pending) view.push_back(std::move(d));
+            bool anyPending = false;
+            for (const auto& d : view) anyPending = anyPending || d.Pending;
+            auto changes = BuildChanges({}, view, query, false, false);
+            std::vector<DocumentSnapshot> docs;
+            for (const auto& d : view)
+                docs.emplace_back(d.Path, true, d.Data, SnapshotMetadata{d.Pending, false});
+            return QuerySnapshot(std::move(docs), changes, changes, SnapshotMetadata{anyPending, false});
+        });
 }
 
 }  // namespace platform::cloud::detail

@@ -136,6 +136,10 @@ private:
     void ResolveQueryFromCache(const QuerySpec& query,
                                std::shared_ptr<core::TaskCompletionSource<QuerySnapshot>> tcs);
     std::uint64_t TrackRead(std::function<void()> onDrop);
+    /// A read by source: from the cache, or from the server (a default read falls back to the cache when
+    /// the server cannot be reached); `fromServer` makes the snapshot once the response is applied.
+    template <class Snapshot, class Request, class FromCache, class FromServer>
+    core::Task<Snapshot> Read(Source source, Request request, FromCache fromCache, FromServer fromServer);
 
     Connection& connection;
     Credentials& credentials;
