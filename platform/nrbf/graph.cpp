@@ -1,30 +1,89 @@
 #include "platform/nrbf/graph.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace platform::nrbf {
 
 std::optional<PrimitiveType> PrimitiveOf(const Value& value) {
-    static constexpr PrimitiveType byIndex[] = {
+    static constexpr PrimitiveType byKind[] = {
         PrimitiveType::Null,   PrimitiveType::Boolean, PrimitiveType::Byte,     PrimitiveType::SByte,
         PrimitiveType::Char,   PrimitiveType::Int16,   PrimitiveType::UInt16,   PrimitiveType::Int32,
         PrimitiveType::UInt32, PrimitiveType::Int64,   PrimitiveType::UInt64,   PrimitiveType::Single,
         PrimitiveType::Double, PrimitiveType::Decimal, PrimitiveType::TimeSpan, PrimitiveType::DateTime,
     };
-    const std::size_t index = value.index();
-    if (index == 0 || index >= std::size(byIndex)) return std::nullopt;
-    return byIndex[index];
+    const auto kind = static_cast<std::size_t>(value.Kind());
+    if (kind == 0 || kind >= std::size(byKind)) return std::nullopt;
+    return byKind[kind];
 }
 
 bool SameValue(const Value& a, const Value& b) {
-    if (a.index() != b.index()) return false;
-    if (const float* x = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(std::get<float>(b));
-    if (const double* x = std::get_if<double>(&a))
-        return std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(std::get<double>(b));
-    return a == b;
+    if (a.Kind() != b.Kind()) return false;
+    switch (a.Kind()) {
+        case ValueKind::Null:
+            return true;
+        case ValueKind::Boolean:
+            return *a.If<bool>() == *b.If<bool>();
+        case ValueKind::Byte:
+            return *a.If<std::uint8_t>() == *b.If<std::uint8_t>();
+        case ValueKind::SByte:
+            return *a.If<std::int8_t>() == *b.If<std::int8_t>();
+        case ValueKind::Char:
+            return *a.If<char16_t>() == *b.If<char16_t>();
+        case ValueKind::Int16:
+            return *a.If<std::int16_t>() == *b.If<std::int16_t>();
+        case ValueKind::UInt16:
+            return *a.If<std::uint16_t>() == *b.If<std::uint16_t>();
+        case ValueKind::Int32:
+            return *a.If<std::int32_t>() == *b.If<std::int32_t>();
+        case ValueKind::UInt32:
+            return *a.If<std::uint32_t>() == *b.If<std::uint32_t>();
+        case ValueKind::Int64:
+            return *a.If<std::int64_t>() == *b.If<std::int64_t>();
+        case ValueKind::UInt64:
+            return *a.If<std::uint64_t>() == *b.If<std::uint64_t>();
+        case ValueKind::Single:
+            return std::bit_cast<std::uint32_t>(*a.If<float>()) ==
+                   std::bit_cast<std::uint32_t>(*b.If<float>());
+        case ValueKind::Double:
+            return std::bit_cast<std::uint64_t>(*a.If<double>()) ==
+                   std::bit_cast<std::uint64_t>(*b.If<double>());
+        case ValueKind::Decimal:
+            return a.GetDecimal() == b.GetDecimal();
+        case ValueKind::TimeSpan:
+            return *a.If<TimeSpan>() == *b.If<TimeSpan>();
+        case ValueKind::DateTime:
+            return *a.If<DateTime>() == *b.If<DateTime>();
+        case ValueKind::String:
+            return a.String() == b.String();
+        case ValueKind::Object:
+            return *a.If<ObjectRef>() == *b.If<ObjectRef>();
+    }
+    return false;
+}
+
+bool operator==(const Value& a, const Value& b) {
+    return SameValue(a, b);
+}
+
+void Value::SetText(ValueKind kind, std::string_view text) {
+    SetKind(kind);
+    if (text.size() <= InlineText) {
+        bytes[1] = static_cast<unsigned char>(text.size());
+        if (!text.empty()) std::memcpy(bytes + 2, text.data(), text.size());
+        return;
+    }
+    if (text.size() > 0xFFFFFFFFu) throw std::length_error("text too long");
+    auto* block = static_cast<Text*>(::operator new(offsetof(Text, chars) + text.size()));
+    block->size = static_cast<std::uint32_t>(text.size());
+    std::memcpy(block->chars, text.data(), text.size());
+    bytes[1] = LongText;
+    ::new (bytes + 8) Text*(block);
 }
 
 std::string_view PrimitiveName(PrimitiveType type) {
@@ -72,39 +131,145 @@ bool IsValuePrimitive(PrimitiveType type) {
     return n >= 1 && n <= 16 && n != 4;
 }
 
-ObjectRef Graph::AddClass(std::shared_ptr<const ClassInfo> info, bool embedded) {
+ObjectRef Graph::AddClass(const std::shared_ptr<const ClassInfo>& info, bool embedded) {
+    if (!info) throw std::invalid_argument("a class object needs class metadata");
     const auto count = static_cast<std::uint32_t>(info->Members.size());
-    return AddNode(NodeKind::Class, std::move(info), nullptr, count, embedded);
+    return AddNode(NodeKind::Class, static_cast<const ClassInfo*>(Hold(info)), nullptr, count, embedded);
 }
 
-ObjectRef Graph::AddArray(std::shared_ptr<const ArrayInfo> info, std::uint32_t length, bool embedded) {
-    return AddNode(NodeKind::Array, nullptr, std::move(info), length, embedded);
+ObjectRef Graph::AddArray(const std::shared_ptr<const ArrayInfo>& info, std::uint32_t length, bool embedded) {
+    if (!info) throw std::invalid_argument("an array needs array metadata");
+    return AddNode(NodeKind::Array, nullptr, static_cast<const ArrayInfo*>(Hold(info)), length, embedded);
 }
 
-ObjectRef Graph::AddNode(NodeKind kind, std::shared_ptr<const ClassInfo> cls,
-                         std::shared_ptr<const ArrayInfo> array, std::uint32_t count, bool embedded) {
-    if (nodes.size() >= std::numeric_limits<std::uint32_t>::max() ||
-        values.size() + count > std::numeric_limits<std::uint32_t>::max())
+ObjectRef Graph::AddLike(ObjectRef sample, std::uint32_t length, bool embedded) {
+    const Node& like = nodes.at(sample.Index);
+    if (like.Kind == NodeKind::Class)
+        return AddNode(NodeKind::Class, like.Class, nullptr, like.Count, embedded);
+    return AddNode(NodeKind::Array, nullptr, like.Array, length, embedded);
+}
+
+void Graph::SetClass(ObjectRef ref, const std::shared_ptr<const ClassInfo>& info) {
+    Node& node = nodes.at(ref.Index);
+    if (node.Kind != NodeKind::Class || !info || info->Members.size() != node.Count)
+        throw std::invalid_argument("new metadata must fit the object's values");
+    node.Class = static_cast<const ClassInfo*>(Hold(info));
+}
+
+const void* Graph::Hold(const std::shared_ptr<const void>& info) {
+    const void* raw = info.get();
+    const void*& recent = recentlyHeld[(reinterpret_cast<std::uintptr_t>(raw) >> 4) % recentlyHeld.size()];
+    if (recent == raw) return raw;
+    if (heldSet.insert(raw).second) held.push_back(info);
+    recent = raw;
+    return raw;
+}
+
+ObjectRef Graph::AddNode(NodeKind kind, const ClassInfo* cls, const ArrayInfo* array, std::uint32_t count,
+                         bool embedded) {
+    if (nodes.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("object graph too large");
+    Value* data = Allocate(count);
     Node& node = nodes.emplace_back();
     node.Kind = kind;
     node.Embedded = embedded;
-    node.First = static_cast<std::uint32_t>(values.size());
     node.Count = count;
-    node.Class = std::move(cls);
-    node.Array = std::move(array);
-    values.resize(values.size() + count);
+    node.Class = cls;
+    node.Array = array;
+    node.values = data;
     return {static_cast<std::uint32_t>(nodes.size() - 1)};
 }
 
-std::span<Value> Graph::Values(ObjectRef ref) {
-    const Node& node = nodes[ref.Index];
-    return {values.data() + node.First, node.Count};
+Value* Graph::Allocate(std::uint32_t count) {
+    valueCount += count;
+    if (count == 0) return nullptr;
+    if (count > chunkLeft) {
+        // Chunks double up to a bound, so a large graph takes few allocations and a small one little memory.
+        const std::size_t next = chunks.empty() ? 256 : std::min<std::size_t>(chunkSize * 2, 1u << 16);
+        chunkSize = std::max<std::size_t>(next, count);
+        chunks.push_back({std::unique_ptr<Value, Chunk::Free>(
+                              static_cast<Value*>(::operator new(chunkSize * sizeof(Value)))),
+                          0});
+        chunkNext = chunks.back().storage.get();
+        chunkLeft = chunkSize;
+    }
+    Value* data = chunkNext;
+    std::uninitialized_value_construct_n(data, count);
+    chunks.back().used += count;
+    chunkNext += count;
+    chunkLeft -= count;
+    return data;
 }
 
-std::span<const Value> Graph::Values(ObjectRef ref) const {
-    const Node& node = nodes[ref.Index];
-    return {values.data() + node.First, node.Count};
+Graph::~Graph() {
+    Release();
+}
+
+void Graph::Reserve(std::size_t nodeCount, std::size_t valueCount) {
+    nodes.reserve(nodeCount);
+    if (valueCount > chunkLeft) {
+        chunkSize = valueCount;
+        chunks.push_back({std::unique_ptr<Value, Chunk::Free>(
+                              static_cast<Value*>(::operator new(chunkSize * sizeof(Value)))),
+                          0});
+        chunkNext = chunks.back().storage.get();
+        chunkLeft = chunkSize;
+    }
+}
+
+void Graph::Release() noexcept {
+    for (Chunk& chunk : chunks) std::destroy_n(chunk.storage.get(), chunk.used);
+    chunks.clear();
+    chunkNext = nullptr;
+    chunkLeft = chunkSize = valueCount = 0;
+}
+
+void Graph::Take(Graph& other) noexcept {
+    Root = std::move(other.Root);
+    nodes = std::move(other.nodes);
+    chunks = std::move(other.chunks);
+    chunkNext = other.chunkNext;
+    chunkLeft = other.chunkLeft;
+    chunkSize = other.chunkSize;
+    valueCount = other.valueCount;
+    held = std::move(other.held);
+    heldSet = std::move(other.heldSet);
+    recentlyHeld = other.recentlyHeld;
+    other.nodes.clear();
+    other.chunks.clear();
+    other.chunkNext = nullptr;
+    other.chunkLeft = other.chunkSize = other.valueCount = 0;
+    other.held.clear();
+    other.heldSet.clear();
+    other.recentlyHeld = {};
+    other.Root = Null{};
+}
+
+Graph::Graph(Graph&& other) noexcept {
+    Take(other);
+}
+
+Graph& Graph::operator=(Graph&& other) noexcept {
+    if (this != &other) {
+        Release();
+        Take(other);
+    }
+    return *this;
+}
+
+Graph::Graph(const Graph& other)
+    : Root(other.Root), held(other.held), heldSet(other.heldSet), recentlyHeld(other.recentlyHeld) {
+    nodes.reserve(other.nodes.size());
+    for (const Node& n : other.nodes) {
+        Node& copy = nodes.emplace_back(n);
+        copy.values = Allocate(n.Count);
+        std::copy(n.values, n.values + n.Count, copy.values);
+    }
+}
+
+Graph& Graph::operator=(const Graph& other) {
+    if (this != &other) *this = Graph(other);
+    return *this;
 }
 
 const Value* Graph::Member(ObjectRef ref, std::string_view name) const {
@@ -112,19 +277,14 @@ const Value* Graph::Member(ObjectRef ref, std::string_view name) const {
     const Node& node = nodes[ref.Index];
     if (node.Kind != NodeKind::Class) return nullptr;
     for (std::size_t i = 0; i < node.Class->Members.size(); ++i)
-        if (node.Class->Members[i].Name == name) return &values[node.First + i];
+        if (node.Class->Members[i].Name == name) return &node.values[i];
     return nullptr;
 }
 
-void Graph::Reserve(std::size_t nodeCount, std::size_t valueCount) {
-    nodes.reserve(nodeCount);
-    values.reserve(valueCount);
-}
-
 std::string_view SlotMismatch(const TypeSpec& slot, const Value& value, const Graph& graph) {
-    const bool isNull = std::holds_alternative<Null>(value);
-    const bool isString = std::holds_alternative<std::string>(value);
-    const ObjectRef* ref = std::get_if<ObjectRef>(&value);
+    const bool isNull = value.IsNull();
+    const bool isString = value.IsString();
+    const ObjectRef* ref = value.If<ObjectRef>();
     if (ref && !graph.Contains(*ref)) return "reference to an object outside the graph";
     auto arrayOf = [&](BinaryType kind, PrimitiveType primitive) -> std::string_view {
         if (isNull) return {};
@@ -193,8 +353,8 @@ private:
     static constexpr std::uint32_t Unpaired = std::numeric_limits<std::uint32_t>::max();
 
     bool Match(const Value& x, const Value& y) {
-        const ObjectRef* rx = std::get_if<ObjectRef>(&x);
-        const ObjectRef* ry = std::get_if<ObjectRef>(&y);
+        const ObjectRef* rx = x.If<ObjectRef>();
+        const ObjectRef* ry = y.If<ObjectRef>();
         if (!rx || !ry) return !rx && !ry && SameValue(x, y);
         if (!a.Contains(*rx) || !b.Contains(*ry)) return false;
         std::uint32_t& pairedB = aToB[rx->Index];

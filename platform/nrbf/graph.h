@@ -7,13 +7,18 @@
 // the same: same classes (name, library, members and types), same arrays, same values, and the same
 // sharing of objects. Node order, the record offsets and the `Embedded` placement hint do not count.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -96,18 +101,204 @@ struct ObjectRef {
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
 };
 
-using Null = std::monostate;
+struct Null {
+    friend bool operator==(Null, Null) = default;
+};
 
-/// One member value or array element. A primitive in a slot whose declared type is not that primitive
-/// (an `object` member holding 5) is a boxed primitive.
-using Value = std::variant<Null, bool, std::uint8_t, std::int8_t, char16_t, std::int16_t, std::uint16_t,
-                           std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, float, double, Decimal,
-                           TimeSpan, DateTime, std::string, ObjectRef>;
+/// What a Value holds.
+enum class ValueKind : std::uint8_t {
+    Null,
+    Boolean,
+    Byte,
+    SByte,
+    Char,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Single,
+    Double,
+    Decimal,
+    TimeSpan,
+    DateTime,
+    String,
+    Object,
+};
+
+namespace detail {
+template <class T>
+constexpr ValueKind KindOf();
+}
+
+/// One member value or array element: null, a primitive, a string, or a reference to an object of the
+/// graph. A primitive in a slot whose declared type is not that primitive (an `object` member holding 5)
+/// is a boxed primitive. Sixteen bytes: a text (a string, a decimal's digits) of up to 14 bytes is held
+/// in place, a longer one in a block of its own.
+class Value {
+public:
+    Value() noexcept { SetKind(ValueKind::Null); }
+    Value(Null) noexcept : Value() {}
+    Value(bool v) noexcept { Set(ValueKind::Boolean, v); }
+    Value(std::uint8_t v) noexcept { Set(ValueKind::Byte, v); }
+    Value(std::int8_t v) noexcept { Set(ValueKind::SByte, v); }
+    Value(char16_t v) noexcept { Set(ValueKind::Char, v); }
+    Value(std::int16_t v) noexcept { Set(ValueKind::Int16, v); }
+    Value(std::uint16_t v) noexcept { Set(ValueKind::UInt16, v); }
+    Value(std::int32_t v) noexcept { Set(ValueKind::Int32, v); }
+    Value(std::uint32_t v) noexcept { Set(ValueKind::UInt32, v); }
+    Value(std::int64_t v) noexcept { Set(ValueKind::Int64, v); }
+    Value(std::uint64_t v) noexcept { Set(ValueKind::UInt64, v); }
+    Value(float v) noexcept { Set(ValueKind::Single, v); }
+    Value(double v) noexcept { Set(ValueKind::Double, v); }
+    Value(TimeSpan v) noexcept { Set(ValueKind::TimeSpan, v); }
+    Value(DateTime v) noexcept { Set(ValueKind::DateTime, v); }
+    Value(ObjectRef v) noexcept { Set(ValueKind::Object, v); }
+    Value(std::string_view text) { SetText(ValueKind::String, text); }
+    Value(const std::string& text) : Value(std::string_view(text)) {}
+    Value(const char* text) : Value(std::string_view(text)) {}
+    Value(const Decimal& v) { SetText(ValueKind::Decimal, v.Text); }
+
+    Value(const Value& other) {
+        if (other.HasLongText())
+            SetText(other.Kind(), other.TextView());
+        else
+            std::memcpy(bytes, other.bytes, sizeof bytes);
+    }
+    Value(Value&& other) noexcept {
+        std::memcpy(bytes, other.bytes, sizeof bytes);
+        other.SetKind(ValueKind::Null);
+    }
+    Value& operator=(const Value& other) {
+        if (this != &other) *this = Value(other);
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            Clear();
+            std::memcpy(bytes, other.bytes, sizeof bytes);
+            other.SetKind(ValueKind::Null);
+        }
+        return *this;
+    }
+    ~Value() { Clear(); }
+
+    ValueKind Kind() const { return static_cast<ValueKind>(bytes[0]); }
+    bool IsNull() const { return Kind() == ValueKind::Null; }
+    bool IsString() const { return Kind() == ValueKind::String; }
+    /// True when the value holds a T (a primitive type, ObjectRef, Null, std::string or Decimal).
+    template <class T>
+    bool Is() const {
+        return Kind() == detail::KindOf<T>();
+    }
+    /// The T held (a primitive type or ObjectRef), or null when the value holds something else.
+    template <class T>
+    const T* If() const {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8,
+                      "If<T> takes a primitive type or ObjectRef");
+        if (Kind() != detail::KindOf<T>()) return nullptr;
+        return std::launder(reinterpret_cast<const T*>(bytes + 8));
+    }
+    /// The T held; std::bad_variant_access when the value holds something else.
+    template <class T>
+    T Get() const {
+        if (const T* held = If<T>()) return *held;
+        throw std::bad_variant_access();
+    }
+    /// The text of a string; std::bad_variant_access for anything else.
+    std::string_view String() const {
+        if (!IsString()) throw std::bad_variant_access();
+        return TextView();
+    }
+    /// The decimal held; std::bad_variant_access for anything else.
+    Decimal GetDecimal() const {
+        if (Kind() != ValueKind::Decimal) throw std::bad_variant_access();
+        return Decimal{std::string(TextView())};
+    }
+
+private:
+    static constexpr std::uint8_t LongText = 0xFF;
+    static constexpr std::size_t InlineText = 14;
+    struct Text {
+        std::uint32_t size;
+        char chars[1];
+    };
+
+    void SetKind(ValueKind kind) { bytes[0] = static_cast<unsigned char>(kind); }
+    template <class T>
+    void Set(ValueKind kind, T v) {
+        SetKind(kind);
+        ::new (bytes + 8) T(v);
+    }
+    void SetText(ValueKind kind, std::string_view text);
+    bool HasText() const { return Kind() == ValueKind::String || Kind() == ValueKind::Decimal; }
+    bool HasLongText() const { return HasText() && bytes[1] == LongText; }
+    const Text* LongTextBlock() const { return *std::launder(reinterpret_cast<Text* const*>(bytes + 8)); }
+    std::string_view TextView() const {
+        if (bytes[1] != LongText) return {reinterpret_cast<const char*>(bytes + 2), bytes[1]};
+        const Text* text = LongTextBlock();
+        return {text->chars, text->size};
+    }
+    void Clear() noexcept {
+        if (HasLongText()) ::operator delete(const_cast<Text*>(LongTextBlock()));
+        SetKind(ValueKind::Null);
+    }
+
+    // [0] the kind; [1] a text's inline size or LongText; [2, 16) an inline text; [8, 16) a primitive,
+    // a reference or the block of a long text.
+    alignas(8) unsigned char bytes[16];
+};
+
+namespace detail {
+template <class T>
+constexpr ValueKind KindOf() {
+    if constexpr (std::is_same_v<T, Null>)
+        return ValueKind::Null;
+    else if constexpr (std::is_same_v<T, bool>)
+        return ValueKind::Boolean;
+    else if constexpr (std::is_same_v<T, std::uint8_t>)
+        return ValueKind::Byte;
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return ValueKind::SByte;
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return ValueKind::Char;
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return ValueKind::Int16;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return ValueKind::UInt16;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return ValueKind::Int32;
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return ValueKind::UInt32;
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return ValueKind::Int64;
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return ValueKind::UInt64;
+    else if constexpr (std::is_same_v<T, float>)
+        return ValueKind::Single;
+    else if constexpr (std::is_same_v<T, double>)
+        return ValueKind::Double;
+    else if constexpr (std::is_same_v<T, Decimal>)
+        return ValueKind::Decimal;
+    else if constexpr (std::is_same_v<T, TimeSpan>)
+        return ValueKind::TimeSpan;
+    else if constexpr (std::is_same_v<T, DateTime>)
+        return ValueKind::DateTime;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return ValueKind::String;
+    else if constexpr (std::is_same_v<T, ObjectRef>)
+        return ValueKind::Object;
+    else
+        static_assert(sizeof(T) == 0, "no value kind for this type");
+}
+}  // namespace detail
 
 /// The primitive type a value holds; none for null, strings and references.
 std::optional<PrimitiveType> PrimitiveOf(const Value& value);
 /// Equality of values with floating point compared bit for bit (so NaN equals itself, -0 differs from 0).
 bool SameValue(const Value& a, const Value& b);
+bool operator==(const Value& a, const Value& b);
 /// The type's .NET name ("System.Int32"); the primitive's number for an invalid type.
 std::string_view PrimitiveName(PrimitiveType type);
 /// True for the types a member, array or boxed value may have (not Null, String or an unused number).
@@ -165,49 +356,92 @@ struct ArrayInfo {
 
 enum class NodeKind : std::uint8_t { Class, Array };
 
+class Graph;
+
 struct Node {
     NodeKind Kind = NodeKind::Class;
     /// Written in place at its first use (as .NET writes value types: enums, structs), not as a record
     /// of its own after the object that refers to it. A placement hint only: the root never is, and a
     /// writer may still place it on its own.
     bool Embedded = false;
-    std::uint32_t First = 0;  // its values in the arena
+    /// Its member values or elements.
     std::uint32_t Count = 0;
-    std::shared_ptr<const ClassInfo> Class;  // class objects
-    std::shared_ptr<const ArrayInfo> Array;  // arrays
+    const ClassInfo* Class = nullptr;  // class objects; the graph holds the metadata
+    const ArrayInfo* Array = nullptr;  // arrays; likewise
     /// Where its record began in the bytes it was read from; 0 for a graph built in memory.
     std::size_t Offset = 0;
+
+private:
+    friend class Graph;
+    Value* values = nullptr;  // in the graph's arena
 };
 
 class Graph {
 public:
-    /// A class object with one null value per member (the caller fills them).
-    ObjectRef AddClass(std::shared_ptr<const ClassInfo> info, bool embedded = false);
+    Graph() = default;
+    Graph(Graph&& other) noexcept;
+    Graph& operator=(Graph&& other) noexcept;
+    Graph(const Graph& other);
+    Graph& operator=(const Graph& other);
+    ~Graph();
+
+    /// A class object with one null value per member (the caller fills them). The graph keeps the
+    /// metadata alive; objects of one class share one instance.
+    ObjectRef AddClass(const std::shared_ptr<const ClassInfo>& info, bool embedded = false);
     /// An array of `length` null elements (for a rectangular array, the product of its dimensions).
-    ObjectRef AddArray(std::shared_ptr<const ArrayInfo> info, std::uint32_t length, bool embedded = false);
+    ObjectRef AddArray(const std::shared_ptr<const ArrayInfo>& info, std::uint32_t length,
+                       bool embedded = false);
+    /// A class object of the same class as `sample`, or an array like it of `length` elements.
+    ObjectRef AddLike(ObjectRef sample, std::uint32_t length, bool embedded = false);
+    /// Gives a class object other metadata with as many members.
+    void SetClass(ObjectRef ref, const std::shared_ptr<const ClassInfo>& info);
 
     Node& At(ObjectRef ref) { return nodes[ref.Index]; }
     const Node& At(ObjectRef ref) const { return nodes[ref.Index]; }
     bool Contains(ObjectRef ref) const { return ref.Index < nodes.size(); }
-    /// The node's member values or elements. Valid until the next node is added.
-    std::span<Value> Values(ObjectRef ref);
-    std::span<const Value> Values(ObjectRef ref) const;
+    /// The node's member values or elements; they stay where they are while the graph lives.
+    std::span<Value> Values(ObjectRef ref) { return {nodes[ref.Index].values, nodes[ref.Index].Count}; }
+    std::span<const Value> Values(ObjectRef ref) const {
+        return {nodes[ref.Index].values, nodes[ref.Index].Count};
+    }
     /// A class object's member value by name; null when the member does not exist.
     const Value* Member(ObjectRef ref, std::string_view name) const;
 
     std::size_t NodeCount() const { return nodes.size(); }
-    std::size_t ValueCount() const { return values.size(); }
+    std::size_t ValueCount() const { return valueCount; }
+    /// Room for this many nodes and values before the graph allocates again.
     void Reserve(std::size_t nodeCount, std::size_t valueCount);
 
     /// The root: a reference to an object or array, or a string.
     Value Root;
 
 private:
-    ObjectRef AddNode(NodeKind kind, std::shared_ptr<const ClassInfo> cls,
-                      std::shared_ptr<const ArrayInfo> array, std::uint32_t count, bool embedded);
+    ObjectRef AddNode(NodeKind kind, const ClassInfo* cls, const ArrayInfo* array, std::uint32_t count,
+                      bool embedded);
+    const void* Hold(const std::shared_ptr<const void>& info);
+    Value* Allocate(std::uint32_t count);
+    void Release() noexcept;
+    void Take(Graph& other) noexcept;
 
     std::vector<Node> nodes;
-    std::vector<Value> values;
+    // Values live in chunks that never move, so a node's values stay put as the graph grows. A chunk's
+    // values are made only as nodes take them, so the unused end of a chunk is never touched.
+    struct Chunk {
+        struct Free {
+            void operator()(Value* p) const { ::operator delete(p); }
+        };
+        std::unique_ptr<Value, Free> storage;
+        std::size_t used = 0;
+    };
+    std::vector<Chunk> chunks;
+    Value* chunkNext = nullptr;
+    std::size_t chunkLeft = 0;
+    std::size_t chunkSize = 0;
+    std::size_t valueCount = 0;
+    // The metadata the nodes point to, each instance once.
+    std::vector<std::shared_ptr<const void>> held;
+    std::unordered_set<const void*> heldSet;
+    std::array<const void*, 16> recentlyHeld{};
 };
 
 /// Same structure reachable from both roots (see the file comment).

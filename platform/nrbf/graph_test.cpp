@@ -64,10 +64,10 @@ TEST(Graph, EqualityComparesClassMetadataByContent) {
     Graph renamed = PairGraph(false, 1.0);
     auto info = std::make_shared<ClassInfo>(*Item());
     info->Members[0].Name = "w";
-    renamed.At({1}).Class = info;
+    renamed.SetClass({1}, info);
     EXPECT_FALSE(renamed == PairGraph(false, 1.0));
     Graph sameContent = PairGraph(false, 1.0);
-    sameContent.At({1}).Class = Item();  // another instance, same content
+    sameContent.SetClass({1}, Item());  // another instance, same content
     EXPECT_EQ(sameContent, PairGraph(false, 1.0));
 }
 

@@ -29,7 +29,12 @@ struct Target {
 // grown only as far as the input size allows, and any other id in a map.
 class IdTable {
 public:
-    explicit IdTable(std::size_t inputSize) : dense(inputSize) {}
+    // Records take at least 6 bytes, so a stream has at most a sixth of its size in ids; the tables start
+    // at a part of that (half as much for negative ids, which .NET gives only embedded objects).
+    explicit IdTable(std::size_t inputSize) : dense(inputSize) {
+        positive.reserve(inputSize / 16 + 16);
+        negative.reserve(inputSize / 32 + 16);
+    }
 
     const Target* Find(std::int32_t id) const {
         const std::uint64_t key = Key(id);
@@ -45,7 +50,7 @@ public:
         if (key < dense) {
             auto& table = id > 0 ? positive : negative;
             if (key >= table.size())
-                table.resize(std::min<std::size_t>(dense, std::max<std::size_t>(key + 1, table.size() * 2)));
+                table.resize(std::min<std::size_t>(dense, std::max<std::size_t>(key + 1, table.capacity())));
             if (table[key].kind != Target::None) return false;
             table[key] = target;
             return true;
@@ -68,7 +73,12 @@ private:
 class Parser {
 public:
     Parser(std::span<const std::uint8_t> bytes, const Limits& limits)
-        : in(bytes), limits(limits), ids(bytes.size()) {}
+        : in(bytes), limits(limits), ids(bytes.size()) {
+        // Room for what a typical stream of this size holds (about one object per 24 bytes and one
+        // value per 8), so that reading rarely grows the graph.
+        graph.Reserve(bytes.size() / 24 + 16, bytes.size() / 8 + 16);
+        fixups.reserve(bytes.size() / 64 + 16);
+    }
 
     Graph Run() {
         ReadHeader();
@@ -82,10 +92,10 @@ public:
                     break;
                 case RecordType::BinaryObjectString: {
                     const std::int32_t id = ReadId("string");
-                    std::string text = ReadString();
+                    const std::string_view text = ReadStringView();
                     CountString(text.size(), at);
                     Register(id, {Target::TopString, 0, static_cast<std::uint32_t>(topStrings.size())}, at);
-                    topStrings.push_back(std::move(text));
+                    topStrings.emplace_back(text);
                     break;
                 }
                 case RecordType::ClassWithId:
@@ -226,9 +236,9 @@ private:
             case PrimitiveType::Char:
                 return ReadChar();
             case PrimitiveType::Decimal: {
-                Value v = Decimal{ReadString()};
-                if (!wire::ValidDecimalText(std::get<Decimal>(v).Text)) Fail("a malformed decimal", at);
-                return v;
+                const std::string_view text = ReadStringView();
+                if (!wire::ValidDecimalText(text)) Fail("a malformed decimal", at);
+                return Decimal{std::string(text)};
             }
             case PrimitiveType::Double:
                 return Raw<double>();
@@ -408,13 +418,13 @@ private:
                 const Target* meta = ids.Find(metadataId);
                 if (!meta || meta->kind != Target::Node || graph.At({meta->node}).Kind != NodeKind::Class)
                     Fail(fmt::format("metadata id {} names no earlier class record", metadataId), metaAt);
-                return StartClass(id, graph.At({meta->node}).Class, at, embedded);
+                return StartClass(id, graph.AddLike({meta->node}, 0, embedded), at);
             }
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes: {
                 const std::int32_t id = ReadId("class object");
-                auto info = ReadClassInfo(type == RecordType::SystemClassWithMembersAndTypes, at);
-                return StartClass(id, std::move(info), at, embedded);
+                const auto info = ReadClassInfo(type == RecordType::SystemClassWithMembersAndTypes, at);
+                return StartClass(id, graph.AddClass(info, embedded), at);
             }
             case RecordType::ArraySinglePrimitive: {
                 const std::int32_t id = ReadId("array");
@@ -461,9 +471,7 @@ private:
         }
     }
 
-    ObjectRef StartClass(std::int32_t id, std::shared_ptr<const ClassInfo> info, std::size_t at,
-                         bool embedded) {
-        const ObjectRef ref = graph.AddClass(std::move(info), embedded);
+    ObjectRef StartClass(std::int32_t id, ObjectRef ref, std::size_t at) {
         graph.At(ref).Offset = at;
         Register(id, {Target::Node, ref.Index, 0}, at);
         Push(ref, at);
@@ -495,16 +503,19 @@ private:
         std::uint32_t node;
         std::uint32_t next;
         std::uint32_t count;
-        const ClassInfo* cls;  // class objects
-        const TypeSpec* slot;  // arrays: the element type
+        Value* values;              // the node's values (they never move)
+        const MemberInfo* members;  // class objects: the members
+        const TypeSpec* element;    // arrays: the element type
     };
 
     void Push(ObjectRef ref, std::size_t at) {
         const Node& node = graph.At(ref);
         if (node.Count == 0) return;
         if (stack.size() >= limits.MaxNesting) Fail("records nested too deeply", at);
-        stack.push_back({ref.Index, 0, node.Count, node.Kind == NodeKind::Class ? node.Class.get() : nullptr,
-                         node.Kind == NodeKind::Array ? &node.Array->Element : nullptr});
+        const bool isClass = node.Kind == NodeKind::Class;
+        stack.push_back({ref.Index, 0, node.Count, graph.Values(ref).data(),
+                         isClass ? node.Class->Members.data() : nullptr,
+                         isClass ? nullptr : &node.Array->Element});
     }
 
     // Reads the member values and elements of the pushed frames, nesting records as they come.
@@ -515,11 +526,11 @@ private:
                 stack.pop_back();
                 continue;
             }
-            const TypeSpec& slot = f.cls ? f.cls->Members[f.next].Type : *f.slot;
+            const TypeSpec& slot = f.members ? f.members[f.next].Type : *f.element;
             const ObjectRef owner{f.node};
             const std::uint32_t index = f.next;
             if (slot.Kind == BinaryType::Primitive) {
-                graph.Values(owner)[index] = ReadPrimitive(slot.Primitive);
+                f.values[index] = ReadPrimitive(slot.Primitive);
                 ++f.next;
                 continue;
             }
@@ -536,7 +547,7 @@ private:
                     break;
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
-                    if (f.cls) Fail("a run of nulls among the members of a class", at);
+                    if (f.members) Fail("a run of nulls among the members of a class", at);
                     const std::uint32_t n = type == RecordType::ObjectNullMultiple256
                                                 ? U8()
                                                 : static_cast<std::uint32_t>(ReadCount("null count"));
@@ -547,19 +558,19 @@ private:
                 }
                 case RecordType::MemberReference: {
                     const std::int32_t id = ReadId("reference");
-                    fixups.push_back({owner.Index, index, id, &slot, at});
+                    fixups.push_back({owner.Index, index, id, static_cast<std::uint32_t>(at)});
                     ++f.next;
                     break;
                 }
                 case RecordType::BinaryObjectString: {
                     const std::int32_t id = ReadId("string");
-                    std::string text = ReadString();
+                    const std::string_view text = ReadStringView();
                     CountString(text.size(), at);
-                    Value v = std::move(text);
-                    if (!SlotMismatch(slot, v, graph).empty())
+                    if (slot.Kind != BinaryType::String && slot.Kind != BinaryType::Object &&
+                        slot.Kind != BinaryType::SystemClass)
                         Fail("a string where the member type allows none", at);
                     Register(id, {Target::SlotString, owner.Index, index}, at);
-                    graph.Values(owner)[index] = std::move(v);
+                    f.values[index] = text;
                     ++f.next;
                     break;
                 }
@@ -567,7 +578,7 @@ private:
                     if (slot.Kind != BinaryType::Object && slot.Kind != BinaryType::SystemClass)
                         Fail("a boxed primitive where the member type allows none", at);
                     const PrimitiveType boxed = ReadPrimitiveType();
-                    graph.Values(owner)[index] = ReadPrimitive(boxed);
+                    f.values[index] = ReadPrimitive(boxed);
                     ++f.next;
                     break;
                 }
@@ -578,12 +589,17 @@ private:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
                 case RecordType::ArraySingleString: {
+                    Value* target = f.values + index;
                     ++f.next;  // `f` dies with the push below
                     const ObjectRef child = ReadObject(type, at, true);
                     const Value v = child;
-                    const std::string_view mismatch = SlotMismatch(slot, v, graph);
-                    if (!mismatch.empty()) Fail(std::string(mismatch), at);
-                    graph.Values(owner)[index] = v;
+                    // An object fits any class member; an array member wants an array of its kind.
+                    if (slot.Kind != BinaryType::Class && slot.Kind != BinaryType::SystemClass &&
+                        slot.Kind != BinaryType::Object) {
+                        const std::string_view mismatch = SlotMismatch(slot, v, graph);
+                        if (!mismatch.empty()) Fail(std::string(mismatch), at);
+                    }
+                    *target = v;
                     break;
                 }
                 default:
@@ -594,9 +610,9 @@ private:
 
     // --- references ------------------------------------------------------------------------------------
 
-    const std::string& StringOf(const Target& t) const {
+    const Value& StringOf(const Target& t) const {
         if (t.kind == Target::TopString) return topStrings[t.index];
-        return std::get<std::string>(graph.Values({t.node})[t.index]);
+        return graph.Values({t.node})[t.index];
     }
 
     void Resolve() {
@@ -606,7 +622,7 @@ private:
             graph.Root = ObjectRef{root->node};
             graph.At({root->node}).Embedded = false;
         } else {
-            CountString(StringOf(*root).size(), 1);
+            CountString(StringOf(*root).String().size(), 1);
             graph.Root = StringOf(*root);
         }
         for (const Fixup& f : fixups) {
@@ -616,10 +632,10 @@ private:
             if (t->kind == Target::Node) {
                 v = ObjectRef{t->node};
             } else {
-                CountString(StringOf(*t).size(), f.at);
+                CountString(StringOf(*t).String().size(), f.at);
                 v = StringOf(*t);
             }
-            const std::string_view mismatch = SlotMismatch(*f.slot, v, graph);
+            const std::string_view mismatch = SlotMismatch(SlotOf(f), v, graph);
             if (!mismatch.empty()) Fail(fmt::format("reference to object {}: {}", f.id, mismatch), f.at);
             graph.Values({f.node})[f.index] = std::move(v);
         }
@@ -629,9 +645,13 @@ private:
         std::uint32_t node;
         std::uint32_t index;
         std::int32_t id;
-        const TypeSpec* slot;
-        std::size_t at;
+        std::uint32_t at;  // streams are bounded far below 4 GB by the limits on their parts
     };
+
+    const TypeSpec& SlotOf(const Fixup& f) const {
+        const Node& node = graph.At({f.node});
+        return node.Kind == NodeKind::Class ? node.Class->Members[f.index].Type : node.Array->Element;
+    }
 
     std::span<const std::uint8_t> in;
     std::size_t pos = 0;
@@ -640,7 +660,7 @@ private:
     std::int32_t rootId = 0;
     IdTable ids;
     std::unordered_map<std::int32_t, std::string> libraries;
-    std::vector<std::string> topStrings;
+    std::vector<Value> topStrings;
     std::vector<Fixup> fixups;
     std::vector<Frame> stack;
     std::size_t totalElements = 0;

@@ -300,14 +300,14 @@ TEST(Reader, ResolvesForwardReferencesAndLibrariesAmongMembers) {
                             .End()
                             .bytes;
     const Graph g = Read(bytes);
-    const ObjectRef root = std::get<ObjectRef>(g.Root);
+    const ObjectRef root = g.Root.Get<ObjectRef>();
     const auto values = g.Values(root);
-    const ObjectRef item = std::get<ObjectRef>(values[0]);
+    const ObjectRef item = values[0].Get<ObjectRef>();
     EXPECT_TRUE(g.At(item).Embedded);
     EXPECT_EQ(g.At(item).Class->Name, "Item");
     EXPECT_EQ(g.At(item).Class->Library, "Lib");
-    EXPECT_EQ(std::get<std::int32_t>(g.Values(item)[0]), 41);
-    EXPECT_EQ(std::get<std::string>(values[1]), "late");
+    EXPECT_EQ(g.Values(item)[0].Get<std::int32_t>(), 41);
+    EXPECT_EQ(std::string(values[1].String()), "late");
     EXPECT_FALSE(g.At(root).Embedded);
     EXPECT_EQ(g.At(item).Offset, 49u);
 }
@@ -316,10 +316,10 @@ TEST(Reader, ReadsAStringReferencedTwiceAsTwoEqualValues) {
     const Bytes bytes =
         StreamBuilder().Header().U8(17).I32(1).I32(3).String(2, "same").Null().Reference(2).End().bytes;
     const Graph g = Read(bytes);
-    const auto elements = g.Values(std::get<ObjectRef>(g.Root));
-    EXPECT_EQ(std::get<std::string>(elements[0]), "same");
-    EXPECT_TRUE(std::holds_alternative<Null>(elements[1]));
-    EXPECT_EQ(std::get<std::string>(elements[2]), "same");
+    const auto elements = g.Values(g.Root.Get<ObjectRef>());
+    EXPECT_EQ(std::string(elements[0].String()), "same");
+    EXPECT_TRUE(elements[1].IsNull());
+    EXPECT_EQ(std::string(elements[2].String()), "same");
 }
 
 TEST(Reader, KeepsACycleOfReferences) {
@@ -335,9 +335,9 @@ TEST(Reader, KeepsACycleOfReferences) {
                             .End()
                             .bytes;
     const Graph g = Read(bytes);
-    const ObjectRef a = std::get<ObjectRef>(g.Root);
-    const ObjectRef b = std::get<ObjectRef>(g.Values(a)[0]);
-    EXPECT_EQ(std::get<ObjectRef>(g.Values(b)[0]), a);
+    const ObjectRef a = g.Root.Get<ObjectRef>();
+    const ObjectRef b = g.Values(a)[0].Get<ObjectRef>();
+    EXPECT_EQ(g.Values(b)[0].Get<ObjectRef>(), a);
     EXPECT_EQ(g.At(a).Class, g.At(b).Class);  // the second record reuses the first one's metadata
 }
 

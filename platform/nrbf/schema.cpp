@@ -9,25 +9,9 @@ namespace platform::nrbf {
 
 // --- Encoder -------------------------------------------------------------------------------------------
 
-const Value* Encoder::FindShared(const void* object, std::type_index type) const {
-    const auto it = shared.find({object, type});
-    return it == shared.end() ? nullptr : &it->second;
-}
-
-ObjectRef Encoder::AddClass(std::shared_ptr<const ClassInfo> info, bool embedded) {
-    const ObjectRef ref = graph.AddClass(std::move(info), embedded);
-    Claim(ref);
-    return ref;
-}
-
-ObjectRef Encoder::AddArray(std::shared_ptr<const ArrayInfo> info, std::uint32_t length) {
-    const ObjectRef ref = graph.AddArray(std::move(info), length);
-    Claim(ref);
-    return ref;
-}
-
 void Encoder::Claim(ObjectRef ref) {
-    if (pending.first) shared.emplace(std::exchange(pending, {nullptr, typeid(void)}), ref);
+    shared.Insert(pending.first, pending.second, ref.Index);
+    pending = {};
 }
 
 ObjectRef Encoder::Comparer(const std::shared_ptr<const ClassInfo>& info) {
@@ -56,14 +40,14 @@ void Decoder::FailAt(ObjectRef at, std::string detail) const {
 }
 
 ObjectRef Decoder::ExpectClass(const Value& value, std::string_view what) {
-    const ObjectRef* ref = std::get_if<ObjectRef>(&value);
+    const ObjectRef* ref = value.If<ObjectRef>();
     if (!ref || !graph.Contains(*ref) || graph.At(*ref).Kind != NodeKind::Class)
         Fail(fmt::format("expected an object of {}, found {}", what, detail::Describe(value)));
     return *ref;
 }
 
 ObjectRef Decoder::ExpectArray(const Value& value, std::string_view what) {
-    const ObjectRef* ref = std::get_if<ObjectRef>(&value);
+    const ObjectRef* ref = value.If<ObjectRef>();
     if (!ref || !graph.Contains(*ref) || graph.At(*ref).Kind != NodeKind::Array)
         Fail(fmt::format("expected an array {}, found {}", what, detail::Describe(value)));
     if (graph.At(*ref).Array->Shape == ArrayShape::Rectangular)
@@ -74,9 +58,14 @@ ObjectRef Decoder::ExpectArray(const Value& value, std::string_view what) {
 const std::vector<std::int32_t>& Decoder::Slots(ObjectRef object, const void* owner, std::string_view name,
                                                 std::string_view library, std::span<const Want> wants) {
     const Node& node = graph.At(object);
-    const ClassInfo* info = node.Class.get();
+    const ClassInfo* info = node.Class;
     const auto key = std::make_pair(static_cast<const void*>(info), owner);
-    if (const auto it = slots.find(key); it != slots.end()) return it->second;
+    RecentSlots& hit = recent[KeyHash()(key) % recent.size()];
+    if (hit.info == key.first && hit.owner == owner) return *hit.slots;
+    if (const auto it = slots.find(key); it != slots.end()) {
+        hit = {key.first, owner, &it->second};
+        return it->second;
+    }
     if (info->Name != name)
         FailAt(object, fmt::format("expected an object of {}, found one of {}", name, info->Name));
     if (info->Library != library)
@@ -98,7 +87,9 @@ const std::vector<std::int32_t>& Decoder::Slots(ObjectRef object, const void* ow
     for (std::size_t j = 0; j < wants.size(); ++j)
         if (found[j] < 0 && !wants[j].Optional)
             FailAt(object, fmt::format("class {} lacks the member {}", name, wants[j].Name));
-    return slots.emplace(key, std::move(found)).first->second;
+    const auto& stored = slots.emplace(key, std::move(found)).first->second;
+    hit = {key.first, owner, &stored};
+    return stored;
 }
 
 Decoder::Visit::Visit(Decoder& d, ObjectRef o) : decoder(d), object(o.Index), parent(d.current) {
@@ -117,13 +108,16 @@ Decoder::Visit::~Visit() {
     decoder.current = parent;
 }
 
-std::shared_ptr<void> Decoder::FindShared(ObjectRef object, std::type_index type) const {
-    const auto it = decodedShared.find({object.Index, type});
-    return it == decodedShared.end() ? nullptr : it->second;
+std::shared_ptr<void> Decoder::FindShared(ObjectRef object, const std::type_info& type) const {
+    if (object.Index >= decodedShared.size()) return nullptr;
+    const Shared& held = decodedShared[object.Index];
+    return held.type == &type ? held.object : nullptr;
 }
 
-void Decoder::AddShared(ObjectRef object, std::type_index type, std::shared_ptr<void> decoded) {
-    decodedShared.emplace(std::make_pair(object.Index, type), std::move(decoded));
+void Decoder::AddShared(ObjectRef object, const std::type_info& type, std::shared_ptr<void> decoded) {
+    if (decodedShared.empty()) decodedShared.resize(graph.NodeCount());
+    Shared& held = decodedShared[object.Index];
+    if (!held.type) held = {&type, std::move(decoded)};
 }
 
 // --- helpers -------------------------------------------------------------------------------------------
@@ -186,9 +180,9 @@ std::int32_t DictionaryHashSize(std::size_t count) {
 }
 
 std::string Describe(const Value& value) {
-    if (std::holds_alternative<Null>(value)) return "null";
-    if (std::holds_alternative<std::string>(value)) return "a string";
-    if (std::holds_alternative<ObjectRef>(value)) return "an object";
+    if (value.IsNull()) return "null";
+    if (value.IsString()) return "a string";
+    if (value.Is<ObjectRef>()) return "an object";
     return "a value of " + std::string(PrimitiveName(*PrimitiveOf(value)));
 }
 

@@ -30,6 +30,7 @@
 //
 // A schema is built once and then used from the main thread only; registering ends with the first use.
 
+#include <array>
 #include <bit>
 #include <concepts>
 #include <cstdint>
@@ -43,6 +44,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -69,6 +71,61 @@ class Schema;
 class Encoder;
 class Decoder;
 
+namespace detail {
+
+/// An open-addressing map keyed by a pair of pointers (the first never null), for the identity lookups
+/// done once per object.
+template <class V>
+class PointerPairMap {
+public:
+    V* Find(const void* a, const void* b) {
+        if (slots.empty()) return nullptr;
+        for (std::size_t i = Hash(a, b);; i = (i + 1) & (slots.size() - 1)) {
+            Slot& s = slots[i];
+            if (!s.a) return nullptr;
+            if (s.a == a && s.b == b) return &s.value;
+        }
+    }
+    const V* Find(const void* a, const void* b) const {
+        return const_cast<PointerPairMap*>(this)->Find(a, b);
+    }
+    /// Adds an entry for a key not yet held.
+    void Insert(const void* a, const void* b, V value) {
+        if (2 * (used + 1) > slots.size()) Grow();
+        Place(a, b, std::move(value));
+    }
+
+private:
+    struct Slot {
+        const void* a = nullptr;
+        const void* b = nullptr;
+        V value{};
+    };
+    std::size_t Hash(const void* a, const void* b) const {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ull ^
+                          reinterpret_cast<std::uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h) & (slots.size() - 1);
+    }
+    void Place(const void* a, const void* b, V value) {
+        std::size_t i = Hash(a, b);
+        while (slots[i].a) i = (i + 1) & (slots.size() - 1);
+        slots[i] = {a, b, std::move(value)};
+        ++used;
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots.size() * 2));
+        old.swap(slots);
+        used = 0;
+        for (Slot& s : old)
+            if (s.a) Place(s.a, s.b, std::move(s.value));
+    }
+    std::vector<Slot> slots;
+    std::size_t used = 0;
+};
+
+}  // namespace detail
+
 /// Builds the graph of one C++ object graph. Codecs use it; callers use `Schema::ToGraph`.
 class Encoder {
 public:
@@ -77,33 +134,39 @@ public:
     Graph& Out() { return graph; }
     /// Node creation for codecs: a codec creates its own node first, before those of its members, so
     /// that a shared object being encoded is known by its node before its members are (cycles end).
-    ObjectRef AddClass(std::shared_ptr<const ClassInfo> info, bool embedded = false);
-    ObjectRef AddArray(std::shared_ptr<const ArrayInfo> info, std::uint32_t length);
+    ObjectRef AddClass(const std::shared_ptr<const ClassInfo>& info, bool embedded = false) {
+        const ObjectRef ref = graph.AddClass(info, embedded);
+        if (pending.first) Claim(ref);
+        return ref;
+    }
+    ObjectRef AddArray(const std::shared_ptr<const ArrayInfo>& info, std::uint32_t length) {
+        const ObjectRef ref = graph.AddArray(info, length);
+        if (pending.first) Claim(ref);
+        return ref;
+    }
 
-    /// The stored form already made for this C++ object (held through shared pointers), if any.
-    const Value* FindShared(const void* object, std::type_index type) const;
+    /// The node already made for this C++ object (held through shared pointers), if any.
+    std::optional<ObjectRef> FindShared(const void* object, const std::type_info& type) const {
+        if (const std::uint32_t* held = shared.Find(object, &type)) return ObjectRef{*held};
+        return std::nullopt;
+    }
     /// Encodes a shared object: the first node made inside `encode` becomes the object's stored form.
     template <class F>
-    Value EncodeShared(const void* object, std::type_index type, F&& encode) {
-        pending = {object, type};
-        Value stored = encode();
-        if (pending.first) shared.emplace(std::exchange(pending, {nullptr, typeid(void)}), stored);
-        return stored;
+    void EncodeShared(const void* object, const std::type_info& type, F&& encode) {
+        pending = {object, &type};
+        encode();
+        pending = {};  // a stored form that is no object (a string) is not shared
     }
     /// The one comparer object of this class in the graph (.NET shares the default comparer).
     ObjectRef Comparer(const std::shared_ptr<const ClassInfo>& info);
 
 private:
-    struct KeyHash {
-        std::size_t operator()(const std::pair<const void*, std::type_index>& k) const {
-            return std::hash<const void*>()(k.first) ^ k.second.hash_code();
-        }
-    };
     void Claim(ObjectRef ref);
 
     Graph& graph;
-    std::unordered_map<std::pair<const void*, std::type_index>, Value, KeyHash> shared;
-    std::pair<const void*, std::type_index> pending{nullptr, typeid(void)};
+    // Objects are told apart by address and C++ type (the type's identity object, not its name).
+    detail::PointerPairMap<std::uint32_t> shared;
+    std::pair<const void*, const std::type_info*> pending{};
     std::unordered_map<std::string_view, ObjectRef> comparers;  // by class name
 };
 
@@ -145,8 +208,8 @@ public:
         std::uint32_t parent;
     };
 
-    std::shared_ptr<void> FindShared(ObjectRef object, std::type_index type) const;
-    void AddShared(ObjectRef object, std::type_index type, std::shared_ptr<void> decoded);
+    std::shared_ptr<void> FindShared(ObjectRef object, const std::type_info& type) const;
+    void AddShared(ObjectRef object, const std::type_info& type, std::shared_ptr<void> decoded);
 
 private:
     static constexpr std::uint32_t NoObject = 0xFFFFFFFFu;
@@ -155,10 +218,14 @@ private:
             return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
         }
     };
-    struct SharedHash {
-        std::size_t operator()(const std::pair<std::uint32_t, std::type_index>& k) const {
-            return std::hash<std::uint32_t>()(k.first) ^ k.second.hash_code();
-        }
+    struct RecentSlots {
+        const void* info = nullptr;
+        const void* owner = nullptr;
+        const std::vector<std::int32_t>* slots = nullptr;
+    };
+    struct Shared {
+        const std::type_info* type = nullptr;
+        std::shared_ptr<void> object;
     };
 
     const Graph& graph;
@@ -169,8 +236,10 @@ private:
     std::size_t workLimit;
     std::uint32_t current = NoObject;
     std::unordered_map<std::pair<const void*, const void*>, std::vector<std::int32_t>, KeyHash> slots;
-    std::unordered_map<std::pair<std::uint32_t, std::type_index>, std::shared_ptr<void>, SharedHash>
-        decodedShared;
+    std::array<RecentSlots, 64> recent{};  // a direct-mapped cache in front of `slots`
+    // Per node, what it was decoded into through a shared pointer (a node asked for as a second C++
+    // type, which only a hostile input makes happen, is decoded again instead).
+    std::vector<Shared> decodedShared;
 };
 
 namespace detail {
@@ -203,7 +272,7 @@ struct EntryBase {
 
 template <class T>
 struct TypedEntry : EntryBase {
-    virtual Value Encode(Encoder& encoder, const T& object) const = 0;
+    virtual void Encode(Encoder& encoder, const T& object, Value& out) const = 0;
     virtual void Decode(Decoder& decoder, const Value& stored, T& object) const = 0;
 };
 
@@ -271,9 +340,9 @@ public:
         facts.ValueType = true;
     }
     const TypeFacts& Facts() const { return facts; }
-    Value Encode(Encoder&, const M& v) const { return v; }
+    void Encode(Encoder&, const M& v, Value& out) const { out = v; }
     void Decode(Decoder& d, const Value& v, M& out) const {
-        const M* held = std::get_if<M>(&v);
+        const M* held = v.template If<M>();
         if (!held) d.Fail("expected " + facts.TypeName + ", found " + Describe(v));
         out = *held;
     }
@@ -289,11 +358,10 @@ public:
         facts.TypeName = "System.String";
     }
     const TypeFacts& Facts() const { return facts; }
-    Value Encode(Encoder&, const std::string& v) const { return v; }
+    void Encode(Encoder&, const std::string& v, Value& out) const { out = v; }
     void Decode(Decoder& d, const Value& v, std::string& out) const {
-        const std::string* held = std::get_if<std::string>(&v);
-        if (!held) d.Fail("expected a string, found " + Describe(v));
-        out = *held;
+        if (!v.IsString()) d.Fail("expected a string, found " + Describe(v));
+        out.assign(v.String());
     }
 
 private:
@@ -307,7 +375,7 @@ class RegisteredCodec {
 public:
     void Resolve(const Schema& schema);
     const TypeFacts& Facts() const { return entry->Facts; }
-    Value Encode(Encoder& e, const T& v) const { return entry->Encode(e, v); }
+    void Encode(Encoder& e, const T& v, Value& out) const { entry->Encode(e, v, out); }
     void Decode(Decoder& d, const Value& v, T& out) const { entry->Decode(d, v, out); }
 
 private:
@@ -347,9 +415,14 @@ public:
         RequireReferenceType(inner.Facts());
     }
     const TypeFacts& Facts() const { return inner.Facts(); }
-    Value Encode(Encoder& e, const W& v) const { return v ? inner.Encode(e, *v) : Value(Null{}); }
+    void Encode(Encoder& e, const W& v, Value& out) const {
+        if (v)
+            inner.Encode(e, *v, out);
+        else
+            out = Null{};
+    }
     void Decode(Decoder& d, const Value& v, W& out) const {
-        if (std::holds_alternative<Null>(v)) {
+        if (v.IsNull()) {
             Traits::Reset(out);
             return;
         }
@@ -368,17 +441,21 @@ public:
         RequireReferenceType(inner.Facts());
     }
     const TypeFacts& Facts() const { return inner.Facts(); }
-    Value Encode(Encoder& e, const std::shared_ptr<X>& v) const {
-        if (!v) return Null{};
-        if (const Value* held = e.FindShared(v.get(), typeid(X))) return *held;
-        return e.EncodeShared(v.get(), typeid(X), [&] { return inner.Encode(e, *v); });
+    void Encode(Encoder& e, const std::shared_ptr<X>& v, Value& out) const {
+        if (!v) {
+            out = Null{};
+        } else if (const auto held = e.FindShared(v.get(), typeid(X))) {
+            out = *held;
+        } else {
+            e.EncodeShared(v.get(), typeid(X), [&] { inner.Encode(e, *v, out); });
+        }
     }
     void Decode(Decoder& d, const Value& v, std::shared_ptr<X>& out) const {
-        if (std::holds_alternative<Null>(v)) {
+        if (v.IsNull()) {
             out.reset();
             return;
         }
-        const ObjectRef* ref = std::get_if<ObjectRef>(&v);
+        const ObjectRef* ref = v.template If<ObjectRef>();
         if (ref) {
             if (auto held = d.FindShared(*ref, typeid(X))) {
                 out = std::static_pointer_cast<X>(held);
@@ -435,23 +512,17 @@ public:
 
     /// An array of `capacity` slots holding the sequence's elements first; the rest hold E() for value
     /// types and null otherwise.
-    Value EncodeArray(Encoder& e, const S& s, std::size_t capacity) const {
+    void EncodeArray(Encoder& e, const S& s, std::size_t capacity, Value& out) const {
         const ObjectRef array = e.AddArray(info, static_cast<std::uint32_t>(capacity));
-        std::size_t i = 0;
-        for (const auto& item : s) {
-            Value v = element.Encode(e, item);
-            e.Out().Values(array)[i++] = std::move(v);
-        }
-        if (i < capacity && element.Facts().ValueType) {
+        out = array;
+        Value* slot = e.Out().Values(array).data();
+        for (const auto& item : s) element.Encode(e, item, *slot++);
+        if (s.size() < capacity && element.Facts().ValueType) {
             const E blank{};
-            for (; i < capacity; ++i) {
-                Value v = element.Encode(e, blank);
-                e.Out().Values(array)[i] = std::move(v);
-            }
+            for (std::size_t i = s.size(); i < capacity; ++i) element.Encode(e, blank, *slot++);
         }
-        return array;
     }
-    Value Encode(Encoder& e, const S& s) const { return EncodeArray(e, s, s.size()); }
+    void Encode(Encoder& e, const S& s, Value& out) const { EncodeArray(e, s, s.size(), out); }
 
     /// The first `count` elements of the array `v` refers to (all of them when `count` is none).
     void DecodeArray(Decoder& d, const Value& v, S& out, std::optional<std::size_t> count) const {
@@ -492,17 +563,16 @@ public:
     }
     const ArrayCodec<S, ElementCodec>& Items() const { return items; }
 
-    Value Encode(Encoder& e, const S& s, bool embedded) const {
+    void Encode(Encoder& e, const S& s, bool embedded, Value& out) const {
         const std::size_t n = s.size();
         // The capacity .NET's list reaches by adding n items one by one.
         const std::size_t capacity = n == 0 ? 0 : std::max<std::size_t>(4, std::bit_ceil(n));
         const ObjectRef list = e.AddClass(info, embedded);
-        Value array = items.EncodeArray(e, s, capacity);
-        auto values = e.Out().Values(list);
-        values[0] = std::move(array);
+        out = list;
+        const auto values = e.Out().Values(list);
+        items.EncodeArray(e, s, capacity, values[0]);
         values[1] = static_cast<std::int32_t>(n);
         values[2] = static_cast<std::int32_t>(n);
-        return list;
     }
 
     void Decode(Decoder& d, const Value& v, S& out) const {
@@ -510,9 +580,9 @@ public:
         Decoder::Visit visit(d, list);
         const auto& slot = d.Slots(list, this, info->Name, info->Library, wants);
         const auto values = d.In().Values(list);
-        const std::int32_t* size = std::get_if<std::int32_t>(&values[slot[1]]);
+        const std::int32_t* size = values[slot[1]].template If<std::int32_t>();
         if (!size || *size < 0) d.Fail("a list without a valid size");
-        if (!std::holds_alternative<std::int32_t>(values[slot[2]])) d.Fail("a list without a valid version");
+        if (!values[slot[2]].template Is<std::int32_t>()) d.Fail("a list without a valid version");
         WithPath([this] { return info->Members[0].Name; },
                  [&] { items.DecodeArray(d, values[slot[0]], out, static_cast<std::size_t>(*size)); });
     }
@@ -528,7 +598,7 @@ class ListCodec {
 public:
     void Resolve(const Schema& schema);
     const TypeFacts& Facts() const { return facts; }
-    Value Encode(Encoder& e, const S& s) const { return layout.Encode(e, s, false); }
+    void Encode(Encoder& e, const S& s, Value& out) const { layout.Encode(e, s, false, out); }
     void Decode(Decoder& d, const Value& v, S& out) const { layout.Decode(d, v, out); }
 
 private:
@@ -581,32 +651,26 @@ public:
     }
     const DictionaryInfos& Infos() const { return infos; }
 
-    Value Encode(Encoder& e, const M& map) const {
+    void Encode(Encoder& e, const M& map, Value& out) const {
         std::size_t n = 0;
         for (auto it = map.begin(); it != map.end(); ++it) ++n;
         const ObjectRef dict = e.AddClass(n ? infos.Full : infos.Empty);
-        Value pairs = Null{};
-        if (n) {
-            const ObjectRef array = e.AddArray(infos.Pairs, static_cast<std::uint32_t>(n));
-            std::size_t i = 0;
-            for (const auto& [k, v] : map) {
-                Value storedKey = key.Encode(e, k);
-                Value storedValue = value.Encode(e, v);
-                const ObjectRef pair = e.AddClass(infos.Pair, true);
-                auto pv = e.Out().Values(pair);
-                pv[0] = std::move(storedKey);
-                pv[1] = std::move(storedValue);
-                e.Out().Values(array)[i++] = pair;
-            }
-            pairs = array;
-        }
-        const ObjectRef comparer = e.Comparer(infos.Comparer);
-        auto values = e.Out().Values(dict);
+        out = dict;
+        const auto values = e.Out().Values(dict);
         values[0] = static_cast<std::int32_t>(n);
-        values[1] = comparer;
+        values[1] = e.Comparer(infos.Comparer);
         values[2] = DictionaryHashSize(n);
-        if (n) values[3] = std::move(pairs);
-        return dict;
+        if (!n) return;
+        const ObjectRef array = e.AddArray(infos.Pairs, static_cast<std::uint32_t>(n));
+        values[3] = array;
+        Value* slot = e.Out().Values(array).data();
+        for (const auto& [k, v] : map) {
+            const ObjectRef pair = e.AddClass(infos.Pair, true);
+            *slot++ = pair;
+            const auto pv = e.Out().Values(pair);
+            key.Encode(e, k, pv[0]);
+            value.Encode(e, v, pv[1]);
+        }
     }
 
     void Decode(Decoder& d, const Value& v, M& out) const {
@@ -617,20 +681,18 @@ public:
         Decoder::Visit visit(d, dict);
         const auto& slot = d.Slots(dict, this, infos.Full->Name, infos.Full->Library, dictWants);
         const auto values = d.In().Values(dict);
-        if (!std::holds_alternative<std::int32_t>(values[slot[0]]))
-            d.Fail("a dictionary without a valid version");
+        if (!values[slot[0]].template Is<std::int32_t>()) d.Fail("a dictionary without a valid version");
         const Value& comparer = values[slot[1]];
-        if (const ObjectRef* c = std::get_if<ObjectRef>(&comparer)) {
+        if (const ObjectRef* c = comparer.template If<ObjectRef>()) {
             if (d.In().At(*c).Kind != NodeKind::Class) d.Fail("a dictionary whose comparer is no object");
-        } else if (!std::holds_alternative<Null>(comparer)) {
+        } else if (!comparer.IsNull()) {
             d.Fail("a dictionary whose comparer is no object");
         }
-        const std::int32_t* hashSize = std::get_if<std::int32_t>(&values[slot[2]]);
+        const std::int32_t* hashSize = values[slot[2]].template If<std::int32_t>();
         if (!hashSize || *hashSize < 0) d.Fail("a dictionary without a valid hash size");
         ClearMap(out);
         if (*hashSize == 0) return;
-        if (slot[3] < 0 || std::holds_alternative<Null>(values[slot[3]]))
-            d.Fail("a dictionary whose entries are missing");
+        if (slot[3] < 0 || values[slot[3]].IsNull()) d.Fail("a dictionary whose entries are missing");
         const ObjectRef array = d.ExpectArray(values[slot[3]], "KeyValuePairs");
         Decoder::Visit visitArray(d, array);
         const auto entries = d.In().Values(array);
@@ -663,7 +725,7 @@ class DictionaryCodec {
 public:
     void Resolve(const Schema& schema);
     const TypeFacts& Facts() const { return facts; }
-    Value Encode(Encoder& e, const M& m) const { return layout.Encode(e, m); }
+    void Encode(Encoder& e, const M& m, Value& out) const { layout.Encode(e, m, out); }
     void Decode(Decoder& d, const Value& v, M& out) const { layout.Decode(d, v, out); }
 
 private:
@@ -747,7 +809,7 @@ struct MemberBase {
     virtual ~MemberBase() = default;
     virtual void Resolve(const Schema& schema) = 0;
     virtual const TypeFacts& Facts() const = 0;
-    virtual Value Encode(Encoder& e, const T& object) const = 0;
+    virtual void Encode(Encoder& e, const T& object, Value& out) const = 0;
     virtual void Decode(Decoder& d, const Value& v, T& object) const = 0;
     std::string Name;
 };
@@ -758,7 +820,9 @@ public:
     FieldMember(std::string name, M C::*field) : MemberBase<T>(std::move(name)), field(field) {}
     void Resolve(const Schema& schema) override { codec.Resolve(schema); }
     const TypeFacts& Facts() const override { return codec.Facts(); }
-    Value Encode(Encoder& e, const T& object) const override { return codec.Encode(e, object.*field); }
+    void Encode(Encoder& e, const T& object, Value& out) const override {
+        codec.Encode(e, object.*field, out);
+    }
     void Decode(Decoder& d, const Value& v, T& object) const override { codec.Decode(d, v, object.*field); }
 
 private:
@@ -773,8 +837,8 @@ public:
         : MemberBase<T>(std::move(name)), get(std::move(get)), set(std::move(set)) {}
     void Resolve(const Schema& schema) override { codec.Resolve(schema); }
     const TypeFacts& Facts() const override { return codec.Facts(); }
-    Value Encode(Encoder& e, const T& object) const override {
-        return codec.Encode(e, std::invoke(get, object));
+    void Encode(Encoder& e, const T& object, Value& out) const override {
+        codec.Encode(e, std::invoke(get, object), out);
     }
     void Decode(Decoder& d, const Value& v, T& object) const override {
         M value{};
@@ -811,13 +875,11 @@ public:
         info = MakeClassInfo(this->Facts, std::move(infos));
     }
 
-    Value Encode(Encoder& e, const T& object) const override {
+    void Encode(Encoder& e, const T& object, Value& out) const override {
         const ObjectRef ref = e.AddClass(info, this->Facts.ValueType);
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            Value v = members[i]->Encode(e, object);
-            e.Out().Values(ref)[i] = std::move(v);
-        }
-        return ref;
+        out = ref;
+        Value* slot = e.Out().Values(ref).data();
+        for (const auto& member : members) member->Encode(e, object, *slot++);
     }
 
     void Decode(Decoder& d, const Value& v, T& object) const override {
@@ -864,10 +926,10 @@ public:
     void Resolve(const Schema&) override {
         info = MakeClassInfo(this->Facts, {{"value__", TypeSpec::Of(*PrimitiveTypeOf<Stored>())}});
     }
-    Value Encode(Encoder& e, const E& v) const override {
+    void Encode(Encoder& e, const E& v, Value& out) const override {
         const ObjectRef ref = e.AddClass(info, true);
+        out = ref;
         e.Out().Values(ref)[0] = static_cast<Stored>(v);
-        return ref;
     }
     void Decode(Decoder& d, const Value& v, E& out) const override {
         static const Decoder::Want wants[] = {{"value__"}};
@@ -875,7 +937,7 @@ public:
         Decoder::Visit visit(d, ref);
         const auto& slot = d.Slots(ref, this, info->Name, info->Library, wants);
         const Value& raw = d.In().Values(ref)[slot[0]];
-        const Stored* n = std::get_if<Stored>(&raw);
+        const Stored* n = raw.template If<Stored>();
         if (!n) d.Fail("an enumeration value of " + info->Name + " that is not " + Describe(Stored{}));
         out = static_cast<E>(*n);
     }
@@ -905,8 +967,8 @@ public:
     void Resolve(const Schema& schema) override {
         layout.Resolve(schema, this->Facts.TypeName, this->Facts.Library, "List`1+");
     }
-    Value Encode(Encoder& e, const T& object) const override {
-        return layout.Encode(e, std::invoke(access, object), false);
+    void Encode(Encoder& e, const T& object, Value& out) const override {
+        layout.Encode(e, std::invoke(access, object), false, out);
     }
     void Decode(Decoder& d, const Value& v, T& object) const override {
         layout.Decode(d, v, std::invoke(access, object));
@@ -927,8 +989,8 @@ public:
     void Resolve(const Schema& schema) override {
         layout.Resolve(schema, this->Facts.TypeName, this->Facts.Library);
     }
-    Value Encode(Encoder& e, const T& object) const override {
-        return layout.Encode(e, std::invoke(access, object));
+    void Encode(Encoder& e, const T& object, Value& out) const override {
+        layout.Encode(e, std::invoke(access, object), out);
     }
     void Decode(Decoder& d, const Value& v, T& object) const override {
         layout.Decode(d, v, std::invoke(access, object));
@@ -1026,7 +1088,7 @@ public:
         codec.Resolve(*this);
         Graph graph;
         Encoder encoder(graph);
-        graph.Root = codec.Encode(encoder, root);
+        codec.Encode(encoder, root, graph.Root);
         return graph;
     }
     template <class T, class Tag = Auto>

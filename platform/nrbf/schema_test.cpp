@@ -34,7 +34,7 @@ protected:
             if (members[i].Name == name) return g.Values(object)[i];
         throw std::out_of_range(std::string(name));
     }
-    static ObjectRef Ref(const Value& v) { return std::get<ObjectRef>(v); }
+    static ObjectRef Ref(const Value& v) { return v.Get<ObjectRef>(); }
     static void ExpectRefused(const std::function<void()>& decode, const char* detail) {
         try {
             decode();
@@ -70,18 +70,18 @@ TEST_F(SchemaTest, ListsTakeTheLayoutOfTheListClass) {
     EXPECT_EQ(g.At(sizes).Class->Name,
               "System.Collections.Generic.List`1[[Ostrevan.Interop.Size, " + std::string(AppLibrary) + "]]");
     EXPECT_TRUE(g.At(sizes).Class->IsSystem());
-    EXPECT_EQ(std::get<std::int32_t>(At(g, sizes, "_size")), 5);
-    EXPECT_EQ(std::get<std::int32_t>(At(g, sizes, "_version")), 5);
+    EXPECT_EQ(At(g, sizes, "_size").Get<std::int32_t>(), 5);
+    EXPECT_EQ(At(g, sizes, "_version").Get<std::int32_t>(), 5);
     const ObjectRef items = Ref(At(g, sizes, "_items"));
     ASSERT_EQ(g.At(items).Count, 8u);
     const ObjectRef padding = Ref(g.Values(items)[7]);
     EXPECT_TRUE(g.At(padding).Embedded);
     EXPECT_EQ(g.At(padding).Class->Members[0].Name, "value__");
-    EXPECT_EQ(std::get<std::int32_t>(g.Values(padding)[0]), 0);
+    EXPECT_EQ(g.Values(padding)[0].Get<std::int32_t>(), 0);
     // A derived list class: its own name, the list's members prefixed, null past the count.
     const ObjectRef tracks = Ref(At(g, root, "<Tracks>k__BackingField"));
     EXPECT_EQ(g.At(tracks).Class->Name, "Ostrevan.Interop.TrackList");
-    EXPECT_EQ(std::get<std::int32_t>(At(g, tracks, "List`1+_size")), 4);
+    EXPECT_EQ(At(g, tracks, "List`1+_size").Get<std::int32_t>(), 4);
     const ObjectRef trackItems = Ref(At(g, tracks, "List`1+_items"));
     EXPECT_EQ(g.At(trackItems).Array->Element, TypeSpec::Class("Ostrevan.Interop.Track", AppLibrary));
     EXPECT_EQ(g.At(trackItems).Count, 4u);
@@ -96,8 +96,8 @@ TEST_F(SchemaTest, DictionariesTakeTheLayoutOfTheDictionaryClass) {
     const std::string value = "System.Int32, " + std::string(PlatformLibrary);
     EXPECT_EQ(g.At(counts).Class->Name,
               "System.Collections.Generic.Dictionary`2[[" + key + "],[" + value + "]]");
-    EXPECT_EQ(std::get<std::int32_t>(At(g, counts, "Version")), 3);
-    EXPECT_EQ(std::get<std::int32_t>(At(g, counts, "HashSize")), 3);
+    EXPECT_EQ(At(g, counts, "Version").Get<std::int32_t>(), 3);
+    EXPECT_EQ(At(g, counts, "HashSize").Get<std::int32_t>(), 3);
     const ObjectRef comparer = Ref(At(g, counts, "Comparer"));
     EXPECT_EQ(g.At(comparer).Class->Name, "System.Collections.Generic.EnumEqualityComparer`1[[" + key + "]]");
     const ObjectRef pairs = Ref(At(g, counts, "KeyValuePairs"));
@@ -106,8 +106,8 @@ TEST_F(SchemaTest, DictionariesTakeTheLayoutOfTheDictionaryClass) {
     EXPECT_TRUE(g.At(first).Embedded);
     EXPECT_EQ(g.At(first).Class->Name,
               "System.Collections.Generic.KeyValuePair`2[[" + key + "],[" + value + "]]");
-    EXPECT_EQ(std::get<std::int32_t>(g.Values(Ref(At(g, first, "key")))[0]), 2);  // Blue
-    EXPECT_EQ(std::get<std::int32_t>(At(g, first, "value")), 3);
+    EXPECT_EQ((g.Values(Ref(At(g, first, "key")))[0]).Get<std::int32_t>(), 2);  // Blue
+    EXPECT_EQ(At(g, first, "value").Get<std::int32_t>(), 3);
     // The derived dictionary of the same key type shares the one comparer, as .NET's default does.
     const ObjectRef shelf = Ref(At(g, root, "ByColour"));
     EXPECT_EQ(g.At(shelf).Class->Name, "Ostrevan.Interop.ShelfDictionary");
@@ -118,7 +118,7 @@ TEST_F(SchemaTest, DictionariesTakeTheLayoutOfTheDictionaryClass) {
     const ObjectRef none = Ref(At(empty, Ref(empty.Root), "Counts"));
     EXPECT_EQ(g.At(counts).Class->Members.size(), 4u);
     EXPECT_EQ(empty.At(none).Class->Members.size(), 3u);
-    EXPECT_EQ(std::get<std::int32_t>(At(empty, none, "HashSize")), 0);
+    EXPECT_EQ(At(empty, none, "HashSize").Get<std::int32_t>(), 0);
 }
 
 TEST(DictionaryHashSize, FollowsTheGrowthOfAnEmptyDictionary) {
@@ -137,7 +137,7 @@ TEST_F(SchemaTest, RefusesGraphsThatAreNotOfItsClasses) {
     auto replaceClass = [](Graph& g, ObjectRef o, auto edit) {
         auto info = std::make_shared<ClassInfo>(*g.At(o).Class);
         edit(*info);
-        g.At(o).Class = info;
+        g.SetClass(o, info);
     };
     const Fault faults[] = {
         {"another class",
@@ -225,13 +225,12 @@ TEST_F(SchemaTest, RefusesCyclesDepthAndExpansion) {
     // Forty levels, each holding the next level twice: tiny as a graph, 2^40 objects as C++ values.
     Graph fan = schema.ToGraph(Fan{});  // one fan with no kids
     ObjectRef level = Ref(fan.Root);
-    const auto kidsArray = fan.At(Ref(fan.Values(level)[0])).Array;
-    const auto fanClass = fan.At(level).Class;
+    const ObjectRef noKids = Ref(fan.Values(level)[0]);
     for (int i = 0; i < 40; ++i) {
-        const ObjectRef kids = fan.AddArray(kidsArray, 2);
+        const ObjectRef kids = fan.AddLike(noKids, 2);
         fan.Values(kids)[0] = level;
         fan.Values(kids)[1] = level;
-        const ObjectRef next = fan.AddClass(fanClass);
+        const ObjectRef next = fan.AddLike(level, 0);
         fan.Values(next)[0] = kids;
         level = next;
     }

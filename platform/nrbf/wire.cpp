@@ -1,5 +1,7 @@
 #include "platform/nrbf/wire.h"
 
+#include <cstring>
+
 namespace platform::nrbf::wire {
 
 std::size_t MinSize(PrimitiveType type) {
@@ -26,6 +28,14 @@ bool ValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
+        // Runs of ASCII eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull) break;
+            p += 8;
+        }
+        if (p == end) break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -72,14 +82,14 @@ bool ValidDecimalText(std::string_view text) {
 }
 
 std::string_view PrimitiveFault(const Value& value) {
-    if (const char16_t* c = std::get_if<char16_t>(&value)) {
+    if (const char16_t* c = value.If<char16_t>()) {
         if (*c >= 0xD800 && *c <= 0xDFFF) return "a char that is a lone surrogate";
-    } else if (const DateTime* d = std::get_if<DateTime>(&value)) {
+    } else if (const DateTime* d = value.If<DateTime>()) {
         // A local time is stored as UTC ticks that may wrap past the last tick; the others may not.
         if (d->Kind() != DateTimeKind::Local && d->Ticks() > DateTime::MaxTicks)
             return "a date-time past the last tick";
-    } else if (const Decimal* m = std::get_if<Decimal>(&value)) {
-        if (!ValidDecimalText(m->Text)) return "a malformed decimal";
+    } else if (value.Is<Decimal>()) {
+        if (!ValidDecimalText(value.GetDecimal().Text)) return "a malformed decimal";
     }
     return {};
 }

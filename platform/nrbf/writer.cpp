@@ -1,5 +1,6 @@
 #include "platform/nrbf/writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -37,22 +38,88 @@ struct ContentEqual {
     bool operator()(const ClassInfo* a, const ClassInfo* b) const { return *a == *b; }
 };
 
+// The output bytes: a buffer grown by doubling, written through a cursor.
+class ByteSink {
+public:
+    void Reserve(std::size_t n) {
+        if (n > buffer.size()) buffer.resize(n);
+    }
+    void push_back(std::uint8_t b) {
+        if (length == buffer.size()) Grow(1);
+        buffer[length++] = b;
+    }
+    void Append(const void* data, std::size_t n) {
+        if (buffer.size() - length < n) Grow(n);
+        std::memcpy(buffer.data() + length, data, n);
+        length += n;
+    }
+    std::vector<std::uint8_t> Take() {
+        buffer.resize(length);
+        return std::move(buffer);
+    }
+
+private:
+    void Grow(std::size_t n) { buffer.resize(std::max(buffer.size() * 2, length + n + 256)); }
+
+    std::vector<std::uint8_t> buffer;
+    std::size_t length = 0;
+};
+
+// The value kind a primitive type is held as.
+ValueKind KindOf(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean:
+            return ValueKind::Boolean;
+        case PrimitiveType::Byte:
+            return ValueKind::Byte;
+        case PrimitiveType::Char:
+            return ValueKind::Char;
+        case PrimitiveType::Decimal:
+            return ValueKind::Decimal;
+        case PrimitiveType::Double:
+            return ValueKind::Double;
+        case PrimitiveType::Int16:
+            return ValueKind::Int16;
+        case PrimitiveType::Int32:
+            return ValueKind::Int32;
+        case PrimitiveType::Int64:
+            return ValueKind::Int64;
+        case PrimitiveType::SByte:
+            return ValueKind::SByte;
+        case PrimitiveType::Single:
+            return ValueKind::Single;
+        case PrimitiveType::TimeSpan:
+            return ValueKind::TimeSpan;
+        case PrimitiveType::DateTime:
+            return ValueKind::DateTime;
+        case PrimitiveType::UInt16:
+            return ValueKind::UInt16;
+        case PrimitiveType::UInt32:
+            return ValueKind::UInt32;
+        case PrimitiveType::UInt64:
+            return ValueKind::UInt64;
+        default:
+            return ValueKind::Null;  // matches no primitive
+    }
+}
+
 class Emitter {
 public:
     Emitter(const Graph& graph, const Limits& limits) : g(graph), limits(limits), ids(graph.NodeCount(), 0) {}
 
     std::vector<std::uint8_t> Run() {
-        out.reserve(256 + g.ValueCount() * 6);
+        out.Reserve(256 + g.ValueCount() * 6);
         out.push_back(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
         Put<std::int32_t>(1);   // root id
         Put<std::int32_t>(-1);  // header id
         Put<std::int32_t>(1);   // major version
         Put<std::int32_t>(0);   // minor version
-        if (const std::string* text = std::get_if<std::string>(&g.Root)) {
-            CheckString(*text, "the root string");
-            CountString(text->size());  // the reader counts the root string again when it takes it as root
-            WriteString(*text);
-        } else if (const ObjectRef* root = std::get_if<ObjectRef>(&g.Root)) {
+        if (g.Root.IsString()) {
+            const std::string_view text = g.Root.String();
+            CheckString(text, "the root string");
+            CountString(text.size());  // the reader counts the root string again when it takes it as root
+            WriteString(text);
+        } else if (const ObjectRef* root = g.Root.If<ObjectRef>()) {
             if (!g.Contains(*root)) throw EncodingError("the root refers to an object outside the graph");
             ids[root->Index] = nextId++;
             WriteRecord(*root);
@@ -65,7 +132,7 @@ public:
             Drain();
         }
         out.push_back(static_cast<std::uint8_t>(RecordType::MessageEnd));
-        return std::move(out);
+        return out.Take();
     }
 
 private:
@@ -73,9 +140,7 @@ private:
 
     template <class T>
     void Put(T value) {
-        const std::size_t at = out.size();
-        out.resize(at + sizeof(T));
-        std::memcpy(out.data() + at, &value, sizeof(T));
+        out.Append(&value, sizeof(T));
     }
     void PutType(RecordType type) { out.push_back(static_cast<std::uint8_t>(type)); }
 
@@ -86,7 +151,7 @@ private:
             length >>= 7;
         }
         out.push_back(static_cast<std::uint8_t>(length));
-        out.insert(out.end(), text.begin(), text.end());
+        out.Append(text.data(), text.size());
     }
 
     void CheckString(std::string_view text, std::string_view what) const {
@@ -125,26 +190,60 @@ private:
     }
 
     void PutPrimitive(const Value& v) {
-        const std::string_view fault = wire::PrimitiveFault(v);
-        if (!fault.empty()) throw EncodingError(fmt::format("{} cannot be stored", fault));
-        std::visit(
-            [this](const auto& x) {
-                using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, bool>) {
-                    out.push_back(x ? 1 : 0);
-                } else if constexpr (std::is_same_v<T, char16_t>) {
-                    PutChar(x);
-                } else if constexpr (std::is_same_v<T, Decimal>) {
-                    PutString(x.Text);
-                } else if constexpr (std::is_same_v<T, TimeSpan>) {
-                    Put<std::int64_t>(x.Ticks);
-                } else if constexpr (std::is_same_v<T, DateTime>) {
-                    Put<std::uint64_t>(x.Raw);
-                } else if constexpr (std::is_arithmetic_v<T>) {
-                    Put<T>(x);
-                }
-            },
-            v);
+        const ValueKind kind = v.Kind();
+        if (kind == ValueKind::Char || kind == ValueKind::DateTime || kind == ValueKind::Decimal) {
+            const std::string_view fault = wire::PrimitiveFault(v);
+            if (!fault.empty()) throw EncodingError(fmt::format("{} cannot be stored", fault));
+        }
+        switch (v.Kind()) {
+            case ValueKind::Boolean:
+                out.push_back(*v.If<bool>() ? 1 : 0);
+                break;
+            case ValueKind::Byte:
+                out.push_back(*v.If<std::uint8_t>());
+                break;
+            case ValueKind::SByte:
+                Put(*v.If<std::int8_t>());
+                break;
+            case ValueKind::Char:
+                PutChar(*v.If<char16_t>());
+                break;
+            case ValueKind::Int16:
+                Put(*v.If<std::int16_t>());
+                break;
+            case ValueKind::UInt16:
+                Put(*v.If<std::uint16_t>());
+                break;
+            case ValueKind::Int32:
+                Put(*v.If<std::int32_t>());
+                break;
+            case ValueKind::UInt32:
+                Put(*v.If<std::uint32_t>());
+                break;
+            case ValueKind::Int64:
+                Put(*v.If<std::int64_t>());
+                break;
+            case ValueKind::UInt64:
+                Put(*v.If<std::uint64_t>());
+                break;
+            case ValueKind::Single:
+                Put(*v.If<float>());
+                break;
+            case ValueKind::Double:
+                Put(*v.If<double>());
+                break;
+            case ValueKind::Decimal:
+                PutString(v.GetDecimal().Text);
+                break;
+            case ValueKind::TimeSpan:
+                Put(v.If<TimeSpan>()->Ticks);
+                break;
+            case ValueKind::DateTime:
+                Put(v.If<DateTime>()->Raw);
+                break;
+            default:
+                throw EncodingError("a primitive slot holds no primitive");
+        }
     }
 
     // --- metadata --------------------------------------------------------------------------------------
@@ -173,7 +272,6 @@ private:
     }
 
     void CheckClass(const ClassInfo& info) {
-        if (!checkedClasses.insert(&info).second) return;
         CheckName(info.Name, "class name");
         if (!info.IsSystem()) CheckName(info.Library, "library name");
         if (info.Members.size() > limits.MaxMembers)
@@ -251,9 +349,16 @@ private:
 
     // The object id of the record that first carried this class's metadata; 0 while none has. Classes
     // equal in content share metadata even when the graph holds them apart.
+    // The first sight of a metadata instance also checks it.
     std::int32_t& MetadataId(const ClassInfo* info) {
+        Recent& hit = recent[(reinterpret_cast<std::uintptr_t>(info) >> 4) % std::size(recent)];
+        if (hit.info == info) return *hit.id;
         auto it = metaByPointer.find(info);
-        if (it == metaByPointer.end()) it = metaByPointer.emplace(info, &metaByContent[info]).first;
+        if (it == metaByPointer.end()) {
+            CheckClass(*info);
+            it = metaByPointer.emplace(info, &metaByContent[info]).first;
+        }
+        hit = {info, it->second};
         return *it->second;
     }
 
@@ -265,7 +370,6 @@ private:
         if (node.Kind == NodeKind::Class) {
             if (!node.Class) throw EncodingError("a class object without class metadata");
             const ClassInfo& info = *node.Class;
-            CheckClass(info);
             if (node.Count != info.Members.size())
                 throw EncodingError(fmt::format("an object of {} has {} values for {} members", info.Name,
                                                 node.Count, info.Members.size()));
@@ -340,6 +444,24 @@ private:
         const TypeSpec* slot;
     };
 
+    // The common cases of SlotMismatch, inline; the rest goes to SlotMismatch.
+    bool Fits(const TypeSpec& slot, const Value& v) const {
+        switch (slot.Kind) {
+            case BinaryType::String:
+                if (v.IsNull() || v.IsString()) return true;
+                break;
+            case BinaryType::Class:
+            case BinaryType::SystemClass:
+            case BinaryType::Object:
+                if (v.IsNull()) return true;
+                if (const ObjectRef* ref = v.If<ObjectRef>()) return g.Contains(*ref);
+                break;
+            default:
+                break;
+        }
+        return SlotMismatch(slot, v, g).empty();
+    }
+
     [[noreturn]] void SlotError(const Frame& f, std::string_view why) const {
         if (f.cls)
             throw EncodingError(
@@ -357,18 +479,17 @@ private:
             }
             const TypeSpec& slot = f.cls ? f.cls->Members[f.next].Type : *f.slot;
             const Value& v = values[f.next];
-            const std::string_view mismatch = SlotMismatch(slot, v, g);
-            if (!mismatch.empty()) SlotError(f, mismatch);
             if (slot.Kind == BinaryType::Primitive) {
+                if (v.Kind() != KindOf(slot.Primitive)) SlotError(f, SlotMismatch(slot, v, g));
                 PutPrimitive(v);
                 ++f.next;
                 continue;
             }
-            if (std::holds_alternative<Null>(v)) {
+            if (!Fits(slot, v)) SlotError(f, SlotMismatch(slot, v, g));
+            if (v.IsNull()) {
                 std::uint32_t run = 1;
                 if (!f.cls)
-                    while (f.next + run < values.size() && std::holds_alternative<Null>(values[f.next + run]))
-                        ++run;
+                    while (f.next + run < values.size() && values[f.next + run].IsNull()) ++run;
                 if (run == 1) {
                     PutType(RecordType::ObjectNull);
                 } else if (run <= 255) {
@@ -381,13 +502,14 @@ private:
                 f.next += run;
                 continue;
             }
-            if (const std::string* text = std::get_if<std::string>(&v)) {
-                CheckString(*text, "a string value");
-                WriteString(*text);
+            if (v.IsString()) {
+                const std::string_view text = v.String();
+                CheckString(text, "a string value");
+                WriteString(text);
                 ++f.next;
                 continue;
             }
-            if (const ObjectRef* ref = std::get_if<ObjectRef>(&v)) {
+            if (const ObjectRef* ref = v.If<ObjectRef>()) {
                 ++f.next;  // `f` dies if a record is pushed below
                 std::int32_t& id = ids[ref->Index];
                 if (id == 0) {
@@ -413,7 +535,7 @@ private:
 
     const Graph& g;
     const Limits& limits;
-    std::vector<std::uint8_t> out;
+    ByteSink out;
     std::vector<std::int32_t> ids;  // per node; 0 until it has one
     std::vector<std::uint32_t> queue;
     std::size_t head = 0;
@@ -424,7 +546,11 @@ private:
     std::unordered_map<std::string, std::int32_t> libraryIds;
     std::unordered_map<const ClassInfo*, std::int32_t, ContentHash, ContentEqual> metaByContent;
     std::unordered_map<const ClassInfo*, std::int32_t*> metaByPointer;  // into metaByContent
-    std::unordered_set<const ClassInfo*> checkedClasses;
+    struct Recent {
+        const ClassInfo* info = nullptr;
+        std::int32_t* id = nullptr;
+    };
+    Recent recent[16];  // a direct-mapped cache in front of metaByPointer
     std::unordered_set<const ArrayInfo*> checkedArrays;
 };
 

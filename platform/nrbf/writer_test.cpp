@@ -81,8 +81,8 @@ TEST(Writer, ClassesEqualInContentShareOneMetadataRecord) {
     }
     g.Root = array;
     const Graph back = Read(Write(g));
-    const auto items = back.Values(std::get<ObjectRef>(back.Root));
-    EXPECT_EQ(back.At(std::get<ObjectRef>(items[0])).Class, back.At(std::get<ObjectRef>(items[1])).Class);
+    const auto items = back.Values(back.Root.Get<ObjectRef>());
+    EXPECT_EQ(back.At(items[0].Get<ObjectRef>()).Class, back.At(items[1].Get<ObjectRef>()).Class);
 }
 
 TEST(Writer, PlacesEmbeddedObjectsPastTheNestingLimitOnTheirOwn) {
