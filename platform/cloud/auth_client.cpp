@@ -260,23 +260,17 @@ core::Task<std::string> AuthClient::GetIdToken(bool forceRefresh) {
 }
 
 core::Task<User> AuthClient::SignInWithEmailAndPassword(std::string email, std::string password) {
-    auto tcs = std::make_shared<core::TaskCompletionSource<User>>();
-    wire::AuthRequest request;
-    request.Op = wire::AuthOp::SignIn;
-    request.Email = std::move(email);
-    request.Password = std::move(password);
-    Send(std::move(request), [this, tcs](wire::AuthResponse r) {
-        if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
-        TakeSession(r);
-        loop.Post([tcs, u = *user] { tcs->TrySetResult(u); }, lifetime.Ref());
-    });
-    return tcs->GetTask();
+    return StartSession(wire::AuthOp::SignIn, std::move(email), std::move(password));
 }
 
 core::Task<User> AuthClient::CreateUserWithEmailAndPassword(std::string email, std::string password) {
+    return StartSession(wire::AuthOp::SignUp, std::move(email), std::move(password));
+}
+
+core::Task<User> AuthClient::StartSession(wire::AuthOp op, std::string email, std::string password) {
     auto tcs = std::make_shared<core::TaskCompletionSource<User>>();
     wire::AuthRequest request;
-    request.Op = wire::AuthOp::SignUp;
+    request.Op = op;
     request.Email = std::move(email);
     request.Password = std::move(password);
     Send(std::move(request), [this, tcs](wire::AuthResponse r) {

@@ -87,6 +87,8 @@ private:
                    std::function<void(std::exception_ptr)> failed);
     void Refresh(std::function<void(std::exception_ptr)> done);
     void TakeSession(const wire::AuthResponse& r);
+    /// Signs in or signs up, taking the new session.
+    core::Task<User> StartSession(wire::AuthOp op, std::string email, std::string password);
     void UpdateTokens(const wire::AuthResponse& r);
     void EndSession();
     void Save();
