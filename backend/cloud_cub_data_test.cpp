@@ -140,6 +140,18 @@ TEST_F(CloudCubs, ASignedInCubIsCreatedEditedAndCompletedThroughItsDocument) {
     EXPECT_THAT(bench.Exceptions(), IsEmpty());
 }
 
+TEST_F(CloudCubs, ListeningAgainStopsTheListenerBeforeIt) {
+    const std::string me = SignIn("mia");
+    CloudCubData cubs;
+    Heard first, second;
+    Await(cubs.Listen(me, first.Handlers()));
+    Await(cubs.Listen(me, second.Handlers()));
+    NewCub("Mia");
+    bench.RunMs(500);
+    EXPECT_TRUE(second.Has("added Mia"));
+    EXPECT_THAT(first.Lines, IsEmpty());
+}
+
 TEST_F(CloudCubs, StarsSavedOnPauseCompleteWithoutTheCacheRead) {
     SignIn("mia");
     const auto mia = NewCub("Mia");

@@ -30,7 +30,9 @@ void RewardData::UseCloud() {
 CloudRewardData::CloudRewardData(AppSource app) : app(std::move(app)) {}
 
 CloudRewardData::~CloudRewardData() {
-    StopListener();
+    // Going away with its run: the listener stops, and a pending first snapshot resumes nobody (the
+    // run's pending work is destroyed, never resumed).
+    if (listener) listener->registration.Stop();
 }
 
 platform::cloud::DocumentClient& CloudRewardData::Documents() const {

@@ -26,7 +26,7 @@ public:
 
     /// On the run's default app (looked up at every call), or on the device `app` names.
     explicit CloudRewardData(AppSource app = {});
-    /// Stops the running listener.
+    /// Stops the running listener without resuming the waiters of its first snapshot.
     ~CloudRewardData() override;
 
     platform::core::Task<> Listen(std::string cubId, RewardListeners handlers) override;

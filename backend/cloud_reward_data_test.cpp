@@ -158,6 +158,9 @@ TEST_F(CloudRewards, ARewardsLoadEndsAsCancelledWhenItsListenerStopsBeforeTheFir
     EXPECT_THAT(RewardIdsOnServer(*leo), ElementsAre("0", "Welcome"));
     EXPECT_THAT(Errors(), IsEmpty());
     EXPECT_THAT(bench.Exceptions(), IsEmpty());
+
+    // The run may end with a load still waiting: it is dropped, not resumed.
+    CubStore::SetSelectedCub(leo);
 }
 
 TEST_F(CloudRewards, AFailedListenerFailsTheListenAndStoppingTheListEndsItsLoad) {

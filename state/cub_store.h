@@ -38,16 +38,26 @@ public:
     /// the value is the selected cub already.
     static void SetSelectedCub(std::shared_ptr<Cub> value);
 
-    // Loading and stopping (the account service's).
-    /// Signed out (no user id): the device file's cubs. Signed in: those cubs are uploaded into the
-    /// account, the file is deleted, and the task completes at the cubs listener's first snapshot.
+    // Loading and stopping (the account service's, at every sign-in change: `Stop`, then `LoadCubs` for
+    // the new state, then, once signed in, `RestoreSelectedCub`).
+    /// Signed out (no user id): the device file's cubs; completes at once. Signed in (`userId`, the
+    /// account id, which `Auth::UserId()` must already give while the state is still pending): the
+    /// device file's cubs are uploaded into the account with their rewards (`CubData::CreateCubs`,
+    /// waiting for the server at every write), the file is deleted, and the task completes at the cubs
+    /// listener's first snapshot, every cub of the account having been added (`OnCubAdded` raised for
+    /// each). A failed upload fails the task: the file stays (holding the document ids already given,
+    /// so the next sign-in writes the same documents again), `Cubs` holds the device's cubs and no
+    /// listener runs.
     static platform::core::Task<> LoadCubs(std::string userId = {});
     /// `Cubs` becomes the list read from the device file, or a new empty one.
     static void LoadLocalCubs();
-    /// Remembers the selection and stops both cloud listeners; the selection itself stays.
+    /// Remembers the selection and stops both cloud listeners at once; the selection itself stays and no
+    /// deselection hook runs. A rewards load of the selected cub still waiting for its first snapshot
+    /// ends as cancelled.
     static void Stop();
-    /// Selects the first cub named as the remembered one (none when no cub has that name); nothing when
-    /// nothing was remembered.
+    /// Selects the first cub named as the remembered one (none when no cub has that name), which
+    /// deselects the previous object and starts the new one's rewards listener and catch-up; nothing
+    /// when nothing was remembered.
     static void RestoreSelectedCub();
 
     /// Rewrites the device file with the whole list; only while signed out (otherwise the application
