@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "backend/global.h"
 #include "platform/content/content_delivery.h"
 #include "platform/core/delay.h"
 #include "platform/core/run_context.h"
@@ -22,12 +23,6 @@ platform::core::UtcTime UtcNow() {
 
 double SecondsSince(platform::core::UtcTime start) {
     return platform::core::ToSeconds(UtcNow() - start);
-}
-
-/// Seconds since the app started. The run's clock starts with the app, as Global's start time does;
-/// this reads Global's own count once Global keeps it.
-double TimeFromStart() {
-    return platform::core::RunContext::Current().Loop().Time();
 }
 
 std::string Seconds(double seconds) {
@@ -88,7 +83,7 @@ platform::core::Task<> Dlc::InitAsync() {
         Current().locations.emplace(location, std::make_unique<LocationDlc>(location, status));
     }
     Log::Info(fmt::format("Dlc.Init() - Complete {}", Seconds(SecondsSince(start))));
-    Log::Info(fmt::format("Dlc.Init() - Complete (Global) {}", Seconds(TimeFromStart())));
+    Log::Info(fmt::format("Dlc.Init() - Complete (Global) {}", Seconds(Global::TimeFromStart())));
     Current().startupTask.TrySetResult();
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backend/global.h"
 #include "platform/content/asset_catalog.h"
 #include "platform/content/content_delivery.h"
 #include "platform/device/device.h"
@@ -71,6 +72,8 @@ protected:
         for (Location location : EnumValues<Location>()) WriteLocation(location);
     }
     void Configure() {
+        // Content checks of their own, in a run that counts as started: no start-up sequence runs.
+        Global::SetStarted();
         ContentDelivery::Current().SetStorePath(store);
         ContentDelivery::Current().SetDownloadRate(kRate);
     }
