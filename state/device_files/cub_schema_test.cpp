@@ -73,7 +73,7 @@ TEST_F(CubSchema, AListOfThreeCubsReadsBackWithEverythingStoredAndNoSceneState) 
 
 TEST_F(CubSchema, TheGraphNamesTheClassesAndMembersAsTheDeviceFileStoresThem) {
     const nrbf::Graph graph = nrbf::Read(EncodeCubs(SampleCubs()));
-    const auto& root = graph.At(std::get<nrbf::ObjectRef>(graph.Root));
+    const auto& root = graph.At(graph.Root.Get<nrbf::ObjectRef>());
     EXPECT_EQ(root.Class->Name, "Ostrevan.CubList");
     EXPECT_EQ(root.Class->Library, AppLibrary);
     EXPECT_THAT(MemberNames(graph, "Ostrevan.CubList"),
@@ -104,7 +104,7 @@ TEST_F(CubSchema, TheGraphNamesTheClassesAndMembersAsTheDeviceFileStoresThem) {
     // A signed-out cub's id is a null text.
     const nrbf::Value* id = graph.Member(FirstOf(graph, "Ostrevan.Cub"), "<CubId>k__BackingField");
     ASSERT_NE(id, nullptr);
-    EXPECT_TRUE(std::holds_alternative<nrbf::Null>(*id));
+    EXPECT_TRUE(id->IsNull());
 }
 
 TEST_F(CubSchema, RecordsFromAnOlderTableAreBroughtToTheCurrentOne) {
@@ -167,19 +167,19 @@ TEST_F(CubSchema, ANullCubOrRewardOrAnUnknownLocationMakesTheFileUnreadable) {
         {"null cub",
          [](nrbf::Graph& g) {
              const auto items =
-                 std::get<nrbf::ObjectRef>(*g.Member(FirstOf(g, "Ostrevan.CubList"), "List`1+_items"));
+                 (*g.Member(FirstOf(g, "Ostrevan.CubList"), "List`1+_items")).Get<nrbf::ObjectRef>();
              g.Values(items)[1] = nrbf::Null{};
          }},
         {"null reward",
          [](nrbf::Graph& g) {
              const auto items =
-                 std::get<nrbf::ObjectRef>(*g.Member(FirstOf(g, "Ostrevan.RewardList"), "List`1+_items"));
+                 (*g.Member(FirstOf(g, "Ostrevan.RewardList"), "List`1+_items")).Get<nrbf::ObjectRef>();
              g.Values(items)[0] = nrbf::Null{};
          }},
         {"location 99",
          [](nrbf::Graph& g) {
              const auto location =
-                 std::get<nrbf::ObjectRef>(*g.Member(FirstOf(g, "Ostrevan.LocationData"), "location"));
+                 (*g.Member(FirstOf(g, "Ostrevan.LocationData"), "location")).Get<nrbf::ObjectRef>();
              g.Values(location)[0] = std::int32_t{99};
          }},
     };

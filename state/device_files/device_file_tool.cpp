@@ -419,7 +419,7 @@ constexpr const char* usage = "usage: devicefile dump PATH | devicefile write JS
 
 std::string DeviceFileToJson(std::span<const std::uint8_t> bytes) {
     const platform::nrbf::Graph graph = platform::nrbf::Read(bytes);
-    const auto* root = std::get_if<platform::nrbf::ObjectRef>(&graph.Root);
+    const auto* root = graph.Root.If<platform::nrbf::ObjectRef>();
     const std::string rootClass = root && graph.At(*root).Kind == platform::nrbf::NodeKind::Class
                                       ? graph.At(*root).Class->Name
                                       : std::string();
