@@ -14,6 +14,48 @@ endif()
 if(NOT IS_DIRECTORY ${WORK}/data)
   message(FATAL_ERROR "data folder not created")
 endif()
+# The real start-up ran against the embedded backend, whose folder is beside the data folder, and the
+# content store the test builds from assets/: signed out on a first run, every location's status known,
+# the services started, the push token shown shortened only.
+if(NOT IS_DIRECTORY ${WORK}/data-cloud)
+  message(FATAL_ERROR "the embedded backend's folder was not made beside the data folder")
+endif()
+foreach(line "Global ctor" "Analytics.Init\\(\\) - Complete" "Auth.SetStatus\\(\\) status: UnAuthed"
+             "Dlc.Init\\(\\) - GetDlcStatusAsync\\(\\) for Rainforest Complete"
+             "Dlc.Init\\(\\) - GetDlcStatusAsync\\(\\) for Galapagos Complete"
+             "Links.Init\\(\\) - Complete" "Messaging.Init\\(\\) - Complete"
+             "Global.AppStart\\(\\) - Complete [0-9.]+\n" "HandleTokenReceived\\(\\) [^ \n]+…\n")
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "missing start-up line '${line}' in: ${out}")
+  endif()
+endforeach()
+if(out MATCHES "HandleTokenReceived\\(\\) [^\n]*[^…]\n")
+  message(FATAL_ERROR "the push token was logged whole: ${out}")
+endif()
+
+execute_process(COMMAND ${STORE_SCRIPT} ${WORK}/store RESULT_VARIABLE rc6 ERROR_VARIABLE err6 OUTPUT_QUIET)
+if(NOT rc6 EQUAL 0)
+  message(FATAL_ERROR "could not build a content store: ${err6}")
+endif()
+execute_process(COMMAND ${APP} --headless --run-ms 500 --data-dir ${WORK}/data2 --cloud-dir ${WORK}/cloud2
+                        --content-store ${WORK}/store
+                RESULT_VARIABLE rc7 OUTPUT_VARIABLE out7 ERROR_VARIABLE err7)
+if(NOT rc7 EQUAL 0 OR NOT EXISTS ${WORK}/cloud2/server.db OR EXISTS ${WORK}/data2-cloud)
+  message(FATAL_ERROR "--cloud-dir was not used (${rc7}): ${err7}")
+endif()
+foreach(location Arctic City GreatBarrierReef Serengeti NewYorkCity Tahiti)
+  if(NOT out7 MATCHES "GetDlcStatusAsync\\(\\) for ${location} Ready")
+    message(FATAL_ERROR "${location} is not offered for download from the store: ${out7}")
+  endif()
+endforeach()
+# A store that cannot be reached is reported, and the start-up still completes.
+execute_process(COMMAND ${APP} --headless --run-ms 500 --data-dir ${WORK}/data3 --content-store ${WORK}/no-store
+                RESULT_VARIABLE rc8 OUTPUT_VARIABLE out8)
+if(NOT rc8 EQUAL 0 OR NOT out8 MATCHES "Error: [^\n]*GetDownloadSizeAsync\\(\\) for ArcticAll failed"
+   OR NOT out8 MATCHES "Global.AppStart\\(\\) - Complete")
+  message(FATAL_ERROR "an unreachable store gave ${rc8}: ${out8}")
+endif()
+
 execute_process(COMMAND ${APP} --bogus RESULT_VARIABLE rc2 OUTPUT_QUIET ERROR_QUIET)
 if(rc2 EQUAL 0)
   message(FATAL_ERROR "an unknown option was accepted")

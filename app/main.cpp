@@ -1,10 +1,17 @@
-// The desktop game. Headless mode runs the runtime on the virtual clock and prints the engine log.
+// The desktop game. Headless mode runs the real start-up on the virtual clock, against the embedded
+// backend (a server in the cloud folder, with the game's server side) and the content store, and prints
+// the engine log as it is written.
 
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
 #include "app/options.h"
+#include "backend/global.h"
+#include "backend/server/backend_server.h"
+#include "platform/cloud/app.h"
+#include "platform/content/asset_catalog.h"
+#include "platform/content/content_delivery.h"
 #include "platform/core/run_context.h"
 #include "platform/device/device.h"
 #include "state/device_files/device_file_tool.h"
@@ -17,11 +24,13 @@ int Run(const Ostrevan::App::Options& options) {
     run.Loop.Clock = options.Headless ? core::ClockKind::Virtual : core::ClockKind::Real;
     run.Loop.StartUtc = std::chrono::time_point_cast<core::Duration>(std::chrono::system_clock::now());
     core::RunContext context(run);
+    // Each line is flushed as it is written, so a reader of the output sees the run as it happens.
     context.Log().SetEcho([](const core::LogEntry& e) {
         std::cout << (e.Level == core::LogLevel::Info ? "" : std::string(core::LevelName(e.Level)) + ": ")
-                  << e.Text << '\n';
+                  << e.Text << std::endl;
     });
-    context.Exceptions().SetEcho([](const std::string& text) { std::cout << "Exception: " << text << '\n'; });
+    context.Exceptions().SetEcho(
+        [](const std::string& text) { std::cout << "Exception: " << text << std::endl; });
 
     auto& device = device::Device::Current();
     device.Files.SetDataFolder(options.DataDir.empty() ? device::Storage::DefaultDataFolder()
@@ -31,7 +40,28 @@ int Run(const Ostrevan::App::Options& options) {
         std::cerr << "ostrevan: the windowed app is not available yet; use --headless\n";
         return 2;
     }
-    context.Log().Info("Ostrevan starting, data folder " + device.Files.DataFolder().string());
+    const std::filesystem::path dataFolder = device.Files.DataFolder();
+    context.Log().Info("Ostrevan starting, data folder " + dataFolder.string());
+
+    // The embedded backend: its server keeps its folder apart from the app's data folder.
+    cloud::ServerSettings server;
+    server.Folder =
+        options.CloudDir.empty() ? cloud::ServerSettings::DefaultFolderBeside(dataFolder) : options.CloudDir;
+    cloud::ClientSettings client;
+    client.DataFolder = dataFolder;
+    client.ProjectId = server.ProjectId;
+    cloud::CloudHost::Current().Start(server, client, [](cloud::Server& s) {
+        Ostrevan::Server::Install(s, Ostrevan::Server::BackendSettings{});
+    });
+
+    // Downloadable locations come from the content store; only the built-in assets are on the device
+    // from the start.
+    if (!options.ContentStore.empty()) content::ContentDelivery::Current().SetStorePath(options.ContentStore);
+    content::AssetCatalog::Current().Add(
+        content::Manifest::Load(std::filesystem::path(OSTREVAN_ASSETS_DIR) / "Builtin" / "manifest.json"));
+
+    // The first use of Global starts the app, as the first scene's set-up does.
+    Ostrevan::Global::LetsGo();
     context.Loop().RunFor(std::chrono::milliseconds(options.RunMs));
     context.Log().Info("Ostrevan stopping after " + std::to_string(options.RunMs) + " ms");
     std::cout.flush();
