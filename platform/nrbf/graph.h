@@ -138,7 +138,7 @@ constexpr ValueKind KindOf();
 /// in place, a longer one in a block of its own.
 class Value {
 public:
-    Value() noexcept { SetKind(ValueKind::Null); }
+    Value() noexcept { std::memset(bytes, 0, sizeof bytes); }
     Value(Null) noexcept : Value() {}
     Value(bool v) noexcept { Set(ValueKind::Boolean, v); }
     Value(std::uint8_t v) noexcept { Set(ValueKind::Byte, v); }

@@ -29,16 +29,22 @@
 // hold. A decoded object's after-read step runs once its own members are decoded.
 //
 // A schema is built once and then used from the main thread only; registering ends with the first use.
+//
+//   Schema schema;
+//   schema.Class<SysConfig>("Ostrevan.SysConfig", "Assembly-CSharp, Version=0.0.0.0, ...")
+//       .Member("<LaunchCount>k__BackingField", &SysConfig::LaunchCount)
+//       .Member("<MessagingEnabled>k__BackingField", &SysConfig::MessagingEnabled);
+//   std::vector<std::uint8_t> bytes = schema.Write(config);
+//   SysConfig back = schema.Read<SysConfig>(bytes);  // DecodingError when the bytes are not one
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <concepts>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
