@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backend/auth.h"
+#include "backend/change_dispatch.h"
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
 #include "state/argument_error.h"
@@ -69,40 +70,14 @@ Task<> CloudCubData::Listen(std::string userId, CubListeners handlers) {
     RequireSegment(userId, "userId");
     platform::core::TaskCompletionSource<> firstSnapshot;
     auto shared = std::make_shared<CubListeners>(std::move(handlers));
-    cubsListener =
-        Documents()
-            .Collection(cubsCollection)
-            .WhereEqualTo("users." + userId, "Active")
-            .Listen(
-                [firstSnapshot, shared](const platform::cloud::QuerySnapshot& snapshot) mutable {
-                    try {
-                        for (const auto& change : snapshot.GetChanges(MetadataChanges::Exclude)) {
-                            const DbCub dbCub = DbCub::FromSnapshot(change.Document);
-                            switch (change.ChangeType) {
-                                case DocumentChangeType::Added:
-                                    if (shared->OnAdd) shared->OnAdd(dbCub);
-                                    break;
-                                case DocumentChangeType::Modified:
-                                    if (shared->OnUpdate) shared->OnUpdate(dbCub);
-                                    break;
-                                case DocumentChangeType::Removed:
-                                    if (shared->OnRemove) shared->OnRemove(dbCub);
-                                    break;
-                            }
-                        }
-                    } catch (...) {
-                        // The rest of this snapshot is dropped and it completes nothing; the
-                        // listener goes on.
-                        platform::core::RunContext::Current().Exceptions().Report(std::current_exception());
-                        return;
-                    }
-                    firstSnapshot.TrySetResult();
-                },
-                MetadataChanges::Exclude,
-                [firstSnapshot](std::exception_ptr error) mutable {
-                    firstSnapshot.TrySetException(std::make_exception_ptr(
-                        platform::core::ApplicationError("cubsListener failed:", error)));
-                });
+    cubsListener = Documents()
+                       .Collection(cubsCollection)
+                       .WhereEqualTo("users." + userId, "Active")
+                       .Listen(ChangeDispatcher<DbCub>(firstSnapshot, shared), MetadataChanges::Exclude,
+                               [firstSnapshot](std::exception_ptr error) mutable {
+                                   firstSnapshot.TrySetException(std::make_exception_ptr(
+                                       platform::core::ApplicationError("cubsListener failed:", error)));
+                               });
     co_await firstSnapshot.GetTask();
 }
 

@@ -1,4 +1,5 @@
 #include "backend/cloud_reward_data.h"
+#include "backend/change_dispatch.h"
 
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
@@ -58,30 +59,7 @@ Task<> CloudRewardData::Listen(std::string cubId, RewardListeners handlers) {
     platform::core::TaskCompletionSource<> firstSnapshot;
     auto shared = std::make_shared<RewardListeners>(std::move(handlers));
     platform::cloud::ListenerRegistration registration = query.Listen(
-        [firstSnapshot, shared](const platform::cloud::QuerySnapshot& snapshot) mutable {
-            try {
-                for (const auto& change : snapshot.GetChanges(MetadataChanges::Exclude)) {
-                    const DbReward dbReward = DbReward::FromSnapshot(change.Document);
-                    switch (change.ChangeType) {
-                        case DocumentChangeType::Added:
-                            if (shared->OnAdd) shared->OnAdd(dbReward);
-                            break;
-                        case DocumentChangeType::Modified:
-                            if (shared->OnUpdate) shared->OnUpdate(dbReward);
-                            break;
-                        case DocumentChangeType::Removed:
-                            if (shared->OnRemove) shared->OnRemove(dbReward);
-                            break;
-                    }
-                }
-            } catch (...) {
-                // The rest of this snapshot is dropped and it completes nothing; the listener goes on.
-                platform::core::RunContext::Current().Exceptions().Report(std::current_exception());
-                return;
-            }
-            firstSnapshot.TrySetResult();
-        },
-        MetadataChanges::Exclude,
+        ChangeDispatcher<DbReward>(firstSnapshot, shared), MetadataChanges::Exclude,
         [firstSnapshot](std::exception_ptr error) mutable {
             firstSnapshot.TrySetException(
                 std::make_exception_ptr(platform::core::ApplicationError("listener failed:", error)));
