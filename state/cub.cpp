@@ -63,8 +63,16 @@ Cub::Cub(std::string name, std::string head, std::string body, std::int32_t hair
       OutfitColorIndex(outfit) {}
 
 Cub::Cub(const DbCub& dbCub) {
-    const DbCubConfig& config = RequireConfig(dbCub);
+    TakeDocumentFields(dbCub);
     CubId = dbCub.cubId;
+    StarCounts.AddFromDbCub(dbCub.starCounts ? &*dbCub.starCounts : nullptr);
+    RecomputeStarCount();
+    if (dbCub.locations) Locations.AddFromDbCub(*dbCub.locations);
+}
+
+void Cub::TakeDocumentFields(const DbCub& dbCub) {
+    // Checked first, so a document without a look changes nothing.
+    const DbCubConfig& config = RequireConfig(dbCub);
     Name = dbCub.name;
     HeadSkinName = config.head;
     BodySkinName = config.body;
@@ -72,14 +80,11 @@ Cub::Cub(const DbCub& dbCub) {
     SkinColorIndex = config.skin;
     OutfitColorIndex = config.outfit;
     Born = dbCub.born;
-    StarCounts.AddFromDbCub(dbCub.starCounts ? &*dbCub.starCounts : nullptr);
-    RecomputeStarCount();
     TreeCount = dbCub.treeCount;
     CreatedAt = DateTime::FromTimestamp(dbCub.createdAt);
     CreatedBy = dbCub.createdBy;
     UpdatedAt = DateTime::FromTimestamp(dbCub.updatedAt);
     UpdatedBy = dbCub.updatedBy;
-    if (dbCub.locations) Locations.AddFromDbCub(*dbCub.locations);
 }
 
 std::string Cub::FormatBornString(std::int32_t birthYear, std::int32_t birthMonth) {
@@ -104,21 +109,9 @@ std::int32_t Cub::BirthMonth() const {
 }
 
 void Cub::UpdateFromDbCub(const DbCub& dbCub) {
-    const DbCubConfig& config = RequireConfig(dbCub);
-    Name = dbCub.name;
-    HeadSkinName = config.head;
-    BodySkinName = config.body;
-    HairColorIndex = config.hair;
-    SkinColorIndex = config.skin;
-    OutfitColorIndex = config.outfit;
-    Born = dbCub.born;
+    TakeDocumentFields(dbCub);
     StarCounts.UpdateFromDbCub(dbCub.starCounts ? &*dbCub.starCounts : nullptr);
     RecomputeStarCount();
-    TreeCount = dbCub.treeCount;
-    CreatedAt = DateTime::FromTimestamp(dbCub.createdAt);
-    CreatedBy = dbCub.createdBy;
-    UpdatedAt = DateTime::FromTimestamp(dbCub.updatedAt);
-    UpdatedBy = dbCub.updatedBy;
     if (dbCub.locations) Locations.UpdateFromDbCub(*dbCub.locations);
     onChanged.Raise(*this);
 }

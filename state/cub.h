@@ -126,6 +126,8 @@ public:
 
 private:
     void RecomputeStarCount() { StarCount = StarCounts.GetTotal(); }
+    /// The look, name, birth, tree count and creation and update stamps of a cloud document.
+    void TakeDocumentFields(const DbCub& dbCub);
     /// The remembered `UpdatedAt` must have been replaced by the listener's refresh.
     void CheckUpdated(const DateTime& before) const;
 
