@@ -19,6 +19,7 @@
 
 #include "platform/core/run_context.h"
 #include "state/device_files/cub_schema.h"
+#include "state/sys_config.h"
 #include "state/testing/sample_cubs.h"
 
 namespace Ostrevan {
@@ -112,6 +113,23 @@ TEST_F(CubInterop, WeReadTheReferenceFormattersCubList) {
     ASSERT_EQ(read.Count(), expected.Count());
     for (std::size_t i = 0; i < read.Count(); ++i) testing::ExpectStoredEqual(*expected[i], *read[i]);
     EXPECT_TRUE(context.Log().Entries().empty()) << "a current file needs no after-reading repairs";
+}
+
+TEST_F(CubInterop, SettingsFileGoesBothWays) {
+    const SysConfig sample{7, 3, true, 3};
+    const fs::path ours = folder / "config-ours.bin";
+    const auto bytes = SysConfig::DeviceSchema().Write(sample);
+    std::ofstream(ours, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto checked = Driver("check-config", ours);
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+
+    const fs::path theirs = folder / "config-theirs.bin";
+    const auto written = Driver("write-config", theirs);
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    std::ifstream in(theirs, std::ios::binary);
+    const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(SysConfig::DeviceSchema().Read<SysConfig>(read), sample);
 }
 
 }  // namespace

@@ -68,7 +68,17 @@ static class Samples {
     }
 
     // A text form of every stored value.
+    public static SysConfig Config() {
+        return new SysConfig { LaunchCount = 7, FeatureId = 3, MessagingEnabled = true,
+                               MessagingModalFirstShownLaunchCount = 3 };
+    }
+
     public static string Dump(object root) {
+        var settings = root as SysConfig;
+        if (settings != null)
+            return string.Format(CultureInfo.InvariantCulture, "SysConfig {0} {1} {2} {3}\n", settings.LaunchCount,
+                                 settings.FeatureId, settings.MessagingEnabled,
+                                 settings.MessagingModalFirstShownLaunchCount);
         var text = new StringBuilder();
         Action<string, object[]> line = (f, a) => text.AppendFormat(CultureInfo.InvariantCulture, f, a).Append('\n');
         Func<string, string> str = s => s == null ? "null" : "\"" + s + "\"";
@@ -101,13 +111,15 @@ static class Samples {
 
 static class Driver {
     static int Main(string[] args) {
-        if (args.Length != 2 || (args[0] != "write" && args[0] != "check")) {
-            Console.Error.WriteLine("usage: CubInterop.exe write|check <file>");
+        bool config = args.Length == 2 && args[0].EndsWith("-config");
+        string mode = config ? args[0].Substring(0, args[0].Length - "-config".Length) : args.Length > 0 ? args[0] : "";
+        if (args.Length != 2 || (mode != "write" && mode != "check")) {
+            Console.Error.WriteLine("usage: CubInterop.exe write|check|write-config|check-config <file>");
             return 2;
         }
         var formatter = new BinaryFormatter();
-        object expected = Samples.Cubs();
-        if (args[0] == "write") {
+        object expected = config ? (object)Samples.Config() : Samples.Cubs();
+        if (mode == "write") {
             using (var stream = File.Create(args[1])) formatter.Serialize(stream, expected);
             return 0;
         }

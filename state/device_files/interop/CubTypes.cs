@@ -6,6 +6,14 @@ using System.Collections.Generic;
 using System.Runtime.Serialization;
 
 namespace Ostrevan {
+    [Serializable]
+    public class SysConfig {
+        public int LaunchCount { get; set; }
+        public int FeatureId { get; set; }
+        public bool MessagingEnabled { get; set; }
+        public int MessagingModalFirstShownLaunchCount { get; set; }
+    }
+
     public enum Location {
         Rainforest, Arctic, City, GreatBarrierReef, Serengeti, NewYorkCity, Galapagos, Tahiti
     }
