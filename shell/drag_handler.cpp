@@ -25,7 +25,14 @@ void DragHandler::GoHome() {
 }
 
 void DragHandler::SetParentHome() {
-    if (auto* parent = home.Get()) GetTransform().SetParent(parent);
+    if (auto* parent = home.Get()) MoveUnder(*parent);
+}
+
+void DragHandler::MoveUnder(platform::scene::Transform& parent) {
+    // A rectangle keeps its local position when re-parented; the item keeps its place on the screen.
+    const platform::scene::Vector3 at = GetTransform().Position();
+    GetTransform().SetParent(parent);
+    GetTransform().SetPosition(at);
 }
 
 void DragHandler::OnBeginDrag(platform::ui::PointerEventData&) {

@@ -28,6 +28,8 @@ public:
     /// Back under `home` where it stands.
     void SetParentHome();
     platform::scene::Transform* Home() const { return home.Get(); }
+    /// Under `parent`, where it stands on the screen (so it glides from there).
+    void MoveUnder(platform::scene::Transform& parent);
 
     void OnBeginDrag(platform::ui::PointerEventData& eventData) override;
     void OnDrag(platform::ui::PointerEventData& eventData) override;

@@ -13,7 +13,7 @@ void DropHandler::OnDrop(platform::ui::PointerEventData& eventData) {
         if (auto* occupant = GetGameObject().GetComponentInChildren<DragHandler>(true);
             occupant && occupant != item)
             occupant->GoHome();
-        item->GetTransform().SetParent(GetTransform());
+        item->MoveUnder(GetTransform());
     } else {
         item->SetParentHome();
     }

@@ -2,12 +2,13 @@
 
 #include "platform/core/run_context.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_manager.h"
 
 namespace HalvornLib::Animation {
 
 namespace {
-double GameTime() {
-    return platform::core::RunContext::Current().Loop().Time();
+platform::core::Duration GameTime() {
+    return platform::core::RunContext::Current().Loop().Now();
 }
 }  // namespace
 
@@ -25,8 +26,8 @@ void PlayAudioClip::OnStateEnter(platform::anim::Animator& animator) {
 
 void PlayAudioClip::OnStateUpdate(platform::anim::Animator&) {
     if (condition != PlayCondition::OnUpdate) return;
-    const double now = GameTime();
-    if (now - _lastUpdateTime < onUpdateInterval) return;
+    const platform::core::Duration now = GameTime();
+    if (now - _lastUpdateTime < platform::scene::DurationFromSeconds(onUpdateInterval)) return;
     _lastUpdateTime = now;
     Play();
 }

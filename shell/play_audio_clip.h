@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/anim/animator.h"
+#include "platform/core/main_loop.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
 #include "platform/scene/handle.h"
@@ -39,7 +40,8 @@ private:
     void Play();
 
     int _clipIndex = 0;
-    double _lastUpdateTime = 0;
+    /// Game time of the entry or of the last interval play.
+    platform::core::Duration _lastUpdateTime{0};
     platform::scene::Handle<platform::media::AudioSource> _source;
 };
 

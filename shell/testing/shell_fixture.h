@@ -28,6 +28,7 @@
 #include "shell/fade_transition.h"
 #include "shell/portrait_canvas.h"
 #include "shell/scene_config.h"
+#include "shell/testing/clock.h"
 #include "shell/view_interfaces.h"
 #include "shell/view_manager.h"
 
@@ -44,12 +45,6 @@ inline std::string ArgsText(const ViewArgsPtr& args) {
     if (!args) return "none";
     if (const auto* text = dynamic_cast<const TextArgs*>(args.get())) return text->Text;
     return "other";
-}
-
-inline std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               platform::core::RunContext::Current().Loop().Now())
-        .count();
 }
 
 /// A view that records "{ms} {name}.open({args})" and "{ms} {name}.close".

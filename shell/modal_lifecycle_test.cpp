@@ -1,0 +1,150 @@
+// The modal lifecycle on the clock: the fade-in and pop-in, the busy flag from the closing click to the
+// end of the next opening, the fade-out before the callback, and clicks on the content that never reach
+// the backdrop. Clicks go through the pointer layer.
+
+#include "shell/modal_lifecycle.h"
+
+#include <gmock/gmock.h>
+
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_test_driver.h"
+#include "shell/audio_manager.h"
+#include "shell/modal_container.h"
+#include "shell/testing/sound_fixture.h"
+
+namespace Ostrevan::testing {
+namespace {
+
+using platform::scene::GameObject;
+using platform::ui::RectTransform;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+/// A modal of the shell's kind: "Container/CloseButton" closes it with true; its backdrop records clicks.
+class TestModal : public platform::scene::Component, public platform::ui::IPointerClickHandler {
+public:
+    TestModal() : lifecycle(*this) {}
+    std::vector<std::string>* trace = nullptr;
+
+    void OpenModal(std::function<void(bool)> onClose) {
+        lifecycle.Open([this] { Record("init"); }, [this] { Record("voice-over"); });
+        callback = std::move(onClose);
+    }
+    void OnPointerClick(platform::ui::PointerEventData&) override { Record("backdrop"); }
+    ModalLifecycle lifecycle;
+
+protected:
+    void Awake() override {
+        lifecycle.Setup();
+        GetTransform()
+            .Find("Container/CloseButton")
+            ->GetGameObject()
+            .GetComponent<platform::ui::Button>()
+            ->OnClick()
+            .AddListener(this, &TestModal::HandleCloseClick);
+    }
+
+private:
+    void HandleCloseClick() {
+        Record("click");
+        if (!lifecycle.BeginClick()) return;
+        lifecycle.Close([this] { callback(true); });
+    }
+    void Record(const std::string& what) { trace->push_back(fmt::format("{} {}", NowMs(), what)); }
+    std::function<void(bool)> callback;
+};
+
+class Modals : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        Make<AudioManager>("AudioManager", [](AudioManager& a) {
+            a.tapSound = TapSound(platform::media::AudioClip::Load("Tap"));
+        });
+        auto& canvas = platform::ui::CreateUiObject("Canvas");
+        canvas.AddComponent<platform::ui::Canvas>();
+        auto& object = platform::ui::CreateUiObject("Modal", canvas, false);
+        RectTransform::Of(object).Stretch();
+        object.AddComponent<platform::ui::Image>();
+        auto& container = platform::ui::CreateUiObject("Container", object);
+        RectTransform::Of(container).SetSize({800, 600});
+        container.AddComponent<platform::ui::Image>();
+        container.AddComponent<Container>();
+        auto& button = platform::ui::CreateUiObject("CloseButton", container);
+        RectTransform::Of(button).SetSize({200, 100});
+        button.AddComponent<platform::ui::Image>();
+        button.AddComponent<platform::ui::Button>();
+        modal = &object.AddComponent<TestModal>();
+        modal->trace = &trace;
+        object.SetActive(true);
+    }
+    void Open() {
+        modal->OpenModal(
+            [this](bool result) { trace.push_back(fmt::format("{} callback({})", NowMs(), result)); });
+    }
+    /// Clicks (press, then release a frame later) so that the release lands at `ms`.
+    void ClickAt(std::int64_t ms, const char* path) {
+        bench.RunMs(ms - 2 - NowMs());
+        driver.Click(path);
+    }
+    TestModal* modal = nullptr;
+    platform::ui::UiDriver driver;
+    std::vector<std::string> trace;
+};
+
+TEST_F(Modals, SetUpHidesTheModalAndItOpensWithAFadeAndAPopIn) {
+    EXPECT_FALSE(modal->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(modal->lifecycle.IsBusy());
+    bench.RunMs(10);
+    Open();
+    EXPECT_TRUE(modal->GetGameObject().ActiveSelf());
+    std::vector<std::string> samples;
+    auto sample = [&] {
+        samples.push_back(fmt::format("{} alpha {} scale {}", NowMs(), modal->lifecycle.Canvas().Alpha(),
+                                      modal->lifecycle.Container()->GetTransform().LocalScale().x));
+    };
+    sample();
+    At(210, sample);
+    At(410, sample);
+    bench.RunMs(500);
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[0], "10 alpha 0 scale 0");
+    EXPECT_THAT(samples[1], ::testing::StartsWith("210 alpha 1 scale 0."));
+    EXPECT_EQ(samples[2], "410 alpha 1 scale 1");
+    EXPECT_THAT(trace, ElementsAre("10 init", "410 voice-over"));
+    EXPECT_FALSE(modal->lifecycle.IsBusy());
+}
+
+TEST_F(Modals, ClicksAreIgnoredUntilThePopInEndsAndAClickedTwiceModalClosesOnce) {
+    Open();
+    ClickAt(300, "CloseButton");
+    ClickAt(600, "CloseButton");
+    ClickAt(700, "CloseButton");
+    bench.RunMs(1000);
+    EXPECT_THAT(trace, ElementsAre("0 init", "300 click", "400 voice-over", "600 click", "700 click",
+                                   "800 callback(true)"));
+    EXPECT_FALSE(modal->GetGameObject().ActiveSelf());
+    EXPECT_EQ(platform::media::AudioLog::Current().CountOf("Tap"), 1u);
+    // Busy from the closing click to the end of the next opening.
+    EXPECT_TRUE(modal->lifecycle.IsBusy());
+    Open();
+    EXPECT_TRUE(modal->lifecycle.IsBusy());
+    bench.RunMs(400);
+    EXPECT_FALSE(modal->lifecycle.IsBusy());
+}
+
+TEST_F(Modals, ClicksOnTheContentNeverReachTheBackdrop) {
+    Open();
+    bench.RunMs(500);
+    trace.clear();
+    driver.ClickAt(platform::ui::UiDriver::ScreenPosition("Container") + platform::scene::Vector2{300, 200});
+    EXPECT_THAT(trace, IsEmpty());
+    driver.ClickAt({20, 20});
+    EXPECT_THAT(trace, ElementsAre(::testing::EndsWith("backdrop")));
+}
+
+}  // namespace
+}  // namespace Ostrevan::testing
