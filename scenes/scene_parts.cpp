@@ -1,0 +1,113 @@
+#include "scenes/scene_parts.h"
+
+#include <fmt/format.h>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/curtain_transition.h"
+#include "shell/fade_transition.h"
+#include "shell/portrait_canvas.h"
+#include "shell/scene_config.h"
+#include "state/catalogues/colors.h"
+#include "state/catalogues/location_meta.h"
+
+namespace Ostrevan::Scenes {
+
+using platform::scene::GameObject;
+using platform::ui::RectTransform;
+
+namespace {
+
+platform::scene::Color Drawn(Color32 color) {
+    const Color c = color.ToColor();
+    return {c.r, c.g, c.b, c.a};
+}
+
+/// A view that draws above the others of its canvas, whatever its place among them.
+GameObject& MakeTransitionView(const std::string& name, GameObject& parent) {
+    GameObject& view = MakeView(name, parent);
+    auto& canvas = view.AddComponent<platform::ui::Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(SortingOrders::Transitions);
+    view.AddComponent<platform::ui::CanvasGroup>();
+    return view;
+}
+
+}  // namespace
+
+GameObject& MakeRootCanvas(const std::string& name, int sortingOrder) {
+    GameObject& object = platform::ui::CreateUiObject(name);
+    object.AddComponent<platform::ui::Canvas>().SetSortingOrder(sortingOrder);
+    return object;
+}
+
+SceneConfig& MakeSceneConfig(Location location) {
+    auto& config = GameObject::Create("SceneConfig").AddComponent<SceneConfig>();
+    config.Location = location;
+    return config;
+}
+
+ViewManager& MakeNavigator(GameObject& canvas, std::string initialView, bool hasSplashView) {
+    GameObject& object = platform::ui::CreateUiObject("ViewManager", canvas);
+    RectTransform::Of(object).Stretch();
+    object.AddComponent<platform::ui::CanvasGroup>();
+    auto& navigator = object.AddComponent<ViewManager>();
+    navigator.InitialView = std::move(initialView);
+    navigator.HasSplashView = hasSplashView;
+    return navigator;
+}
+
+GameObject& MakeView(const std::string& name, GameObject& parent) {
+    GameObject& view = platform::ui::CreateUiObject(name, parent);
+    RectTransform::Of(view).Stretch();
+    view.SetTag("UIView");
+    return view;
+}
+
+GameObject& MakeFadeTransition(const std::string& name, GameObject& parent) {
+    GameObject& view = MakeTransitionView(name, parent);
+    view.AddComponent<platform::ui::Image>().SetColor(Drawn(Colors::Teal));
+    view.AddComponent<FadeTransition>();
+    return view;
+}
+
+GameObject& MakeCurtainTransition(const std::string& name, GameObject& parent, Color32 color) {
+    GameObject& view = MakeTransitionView(name, parent);
+    for (const char* side : {"LeftCurtain", "RightCurtain"}) {
+        GameObject& curtain = platform::ui::CreateUiObject(side, view);
+        auto& rect = RectTransform::Of(curtain);
+        // Each curtain covers its half of the screen when closed (anchored x = 0) and lies just off
+        // its side when open.
+        const bool left = side[0] == 'L';
+        rect.SetAnchors({left ? 0.f : 0.5f, 0}, {left ? 0.5f : 1.f, 1});
+        rect.SetSizeDelta({0, 0});
+        rect.SetAnchoredPosition({left ? -960.f : 960.f, 0});
+        curtain.AddComponent<platform::ui::Image>().SetColor(Drawn(color));
+    }
+    view.AddComponent<CurtainTransition>();
+    return view;
+}
+
+void MakeLocationTransitions(GameObject& parent) {
+    for (Location location : EnumValues<Location>()) {
+        const LocationMeta& meta = LocationMeta::Get(location);
+        if (meta.IsComingSoon) continue;
+        MakeCurtainTransition(fmt::format("{}Transition", location), parent, meta.Color);
+    }
+}
+
+GameObject& MakePortraitCanvas() {
+    GameObject& object = MakeRootCanvas("PortraitCanvas", SortingOrders::Portrait);
+    object.AddComponent<platform::ui::CanvasGroup>();
+    object.AddComponent<PortraitCanvas>();
+    MakeFadeTransition(PortraitCanvas::TransitionName, object);
+    return object;
+}
+
+AudioManager& MakeAudioManager() {
+    return GameObject::Create("AudioManager").AddComponent<AudioManager>();
+}
+
+}  // namespace Ostrevan::Scenes

@@ -1,0 +1,46 @@
+#pragma once
+// The pieces every scene is built from, for the scene builders: the root canvases, the navigator with its
+// views and transition views, the portrait canvas, the scene configuration and the sound service. A
+// builder only creates objects and sets fields; nothing here runs a hook.
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+#include "shell/audio_manager.h"
+#include "shell/scene_config.h"
+#include "shell/view_manager.h"
+#include "state/color.h"
+#include "state/enums.h"
+
+namespace Ostrevan::Scenes {
+
+/// Drawing orders of a scene's root canvases: the landscape views, then the portrait canvas above them.
+/// Transition views draw above the views of their canvas.
+struct SortingOrders {
+    static constexpr int Views = 0;
+    static constexpr int Portrait = 10;
+    static constexpr int Transitions = 100;
+};
+
+/// A root canvas over the whole screen.
+platform::scene::GameObject& MakeRootCanvas(const std::string& name, int sortingOrder);
+/// "SceneConfig" with the scene's location.
+SceneConfig& MakeSceneConfig(Location location);
+/// "ViewManager" under `canvas`: a full-screen rectangle with its canvas group.
+ViewManager& MakeNavigator(platform::scene::GameObject& canvas, std::string initialView, bool hasSplashView);
+/// A full-screen view tagged "UIView" under `parent` (a navigator or the portrait canvas).
+platform::scene::GameObject& MakeView(const std::string& name, platform::scene::GameObject& parent);
+/// A fade transition view: a full-screen image and a canvas group, drawn above the other views.
+platform::scene::GameObject& MakeFadeTransition(const std::string& name, platform::scene::GameObject& parent);
+/// A curtain transition view: two half-screen curtains in `color`, drawn above the other views.
+platform::scene::GameObject& MakeCurtainTransition(const std::string& name,
+                                                   platform::scene::GameObject& parent, Color32 color);
+/// "{location}Transition" for every location that has scenes, each a curtain in the location's colour.
+void MakeLocationTransitions(platform::scene::GameObject& parent);
+/// "PortraitCanvas" (a root canvas above the landscape views) with its "FadeTransitionPortrait".
+platform::scene::GameObject& MakePortraitCanvas();
+/// "AudioManager": a service whose lists the caller fills.
+AudioManager& MakeAudioManager();
+
+}  // namespace Ostrevan::Scenes

@@ -1,0 +1,20 @@
+#include "scenes/scenes.h"
+
+#include <filesystem>
+
+#include "platform/content/asset_catalog.h"
+#include "platform/scene/scene_manager.h"
+#include "scenes/ui_scene.h"
+
+namespace Ostrevan::Scenes {
+
+void LoadBuiltinAssets() {
+    platform::content::AssetCatalog::Current().Add(platform::content::Manifest::Load(
+        std::filesystem::path(OSTREVAN_ASSETS_DIR) / "Builtin" / "manifest.json"));
+}
+
+void RegisterScenes() {
+    platform::scene::SceneManager::RegisterScene(UISceneName, BuildUIScene);
+}
+
+}  // namespace Ostrevan::Scenes

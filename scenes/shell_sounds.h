@@ -1,0 +1,24 @@
+#pragma once
+// The sound lists of "UIScene" that the shell and its screens play by name, with the shared tap,
+// confirmation and reward sounds. Every name is a sound of the built-in asset manifest, so a scene that
+// lists one the manifest lacks fails when it is built.
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "shell/audio_manager.h"
+
+namespace Ostrevan::Scenes {
+
+/// The scene's own sounds of "UIScene" that the shell's screens play: the splash, the welcome screen,
+/// the prompts, the countdown, the parental gate and the music of the start-up and grown-up screens.
+inline constexpr std::array<std::string_view, 10> UISceneSoundNames = {
+    "Logo",          "MusicUI",        "MusicIntro",   "Celebration", "Welcome",
+    "StayInTheLoop", "LocationTahiti", "GrabAGrownUp", "ErrorSound",  "Countdown"};
+
+/// Fills a sound service with the shell's lists: `sceneSounds` as its own sounds, then the tap, the
+/// confirmation sounds and one two-part reward sound per reward type.
+void FillShellSounds(AudioManager& audio, std::span<const std::string_view> sceneSounds);
+
+}  // namespace Ostrevan::Scenes

@@ -1,0 +1,24 @@
+#include "scenes/ui_scene.h"
+
+#include "scenes/scene_parts.h"
+#include "scenes/shell_sounds.h"
+#include "state/catalogues/colors.h"
+
+namespace Ostrevan::Scenes {
+
+void BuildUIScene(platform::scene::Scene&) {
+    MakeSceneConfig(Location::Rainforest);
+
+    auto& canvas = MakeRootCanvas("Canvas", SortingOrders::Views);
+    ViewManager& navigator = MakeNavigator(canvas, UISceneInitialView, true);
+    auto& views = navigator.GetGameObject();
+    MakeFadeTransition("FadeTransition", views);
+    MakeCurtainTransition("CubHubTransition", views, Colors::Purple);
+    MakeLocationTransitions(views);
+
+    MakePortraitCanvas();
+
+    FillShellSounds(MakeAudioManager(), UISceneSoundNames);
+}
+
+}  // namespace Ostrevan::Scenes
