@@ -269,6 +269,43 @@ TEST_F(Navigation, ASwitchRequestedWhileAnotherRunsWaitsForItAndIsNeverDropped) 
     EXPECT_THAT(badFrames, IsEmpty());
 }
 
+// ---- slides and modal views ----
+
+TEST_F(Navigation, ASlideMovesTheNewViewInAndHandsOverTheRolesWhenItArrives) {
+    StartOnA();
+    auto& b = *platform::scene::GameObject::Find("B", true);
+    const auto t0 = NowMs();
+    ViewManager::OpenViewRight("B", std::make_shared<TextArgs>("slid"));
+    EXPECT_EQ(b.GetTransform().LocalPosition(), platform::scene::Vector3(ViewManager::GetWidth(), 0));
+    EXPECT_THAT(ShownViews(), ElementsAre("A", "B"));
+    RunUntil([&] { return trace.size() == 2; });
+    EXPECT_EQ(NowMs(), t0 + 500);
+    EXPECT_THAT(Take(), ElementsAre(fmt::format("{} B.open(slid)", t0), fmt::format("{} A.close", t0 + 500)));
+    EXPECT_EQ(b.GetTransform().LocalPosition(), platform::scene::Vector3::Zero());
+    EXPECT_EQ(Navigator().PreviousView()->Name(), "A");
+
+    // Back: the previous view is uncovered where it stands as the shown one slides out downwards.
+    ViewManager::OpenPreviousViewUpBack();
+    EXPECT_THAT(ShownViews(), ElementsAre("A", "B"));
+    RunMs(500);
+    EXPECT_EQ(b.GetTransform().LocalPosition(), platform::scene::Vector3(0, -ViewManager::GetHeight()));
+    EXPECT_THAT(ShownViews(), ElementsAre("A"));
+    EXPECT_THAT(Take(),
+                ElementsAre(fmt::format("{} A.open(none)", t0 + 500), fmt::format("{} B.close", t0 + 1000)));
+    EXPECT_THAT(ScreensOpened(), IsEmpty());
+}
+
+TEST_F(Navigation, AModalViewShowsInFrontWithoutASwitch) {
+    StartOnA();
+    ViewManager::OpenModal("C");
+    EXPECT_THAT(ShownViews(), ElementsAre("A", "C"));
+    EXPECT_EQ(Navigator().ActiveView()->Name(), "A");
+    ViewManager::CloseModal("C");
+    EXPECT_THAT(ShownViews(), ElementsAre("A"));
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_THAT(ScreensOpened(), IsEmpty());
+}
+
 // ---- scene switches ----
 
 TEST_F(Navigation, ASceneSwitchCoversHandsOverAndUncoversInTheNextScene) {
