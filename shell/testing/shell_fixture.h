@@ -187,8 +187,8 @@ protected:
                 if (view->ActiveSelf() && IsTransition(*view)) names.push_back(view->Name());
         return names;
     }
-    /// From now on, every frame in which the navigator is not sliding must end with exactly one of its
-    /// views shown; the frames that do not are collected.
+    /// From now on, every frame must end with exactly one of the navigator's views shown (a slide shows
+    /// two while it moves, so tests of slides do not read this); the frames that do not are collected.
     void WatchShownViews() {
         loop.AddHook(platform::core::Phase::Render, 0, [this] {
             if (!ViewManager::Instance() || !ViewManager::Instance()->ActiveView()) return;
