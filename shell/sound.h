@@ -91,7 +91,7 @@ public:
 
     /// The source holds no clip until a part is played.
     void SetSource(platform::media::AudioSource& audioSource) { source = &audioSource; }
-    /// Part 0 puts `clip1` on the source, part 1 `clip2` (any other part leaves the source's clip), then
+    /// Clip 0 puts `clip1` on the source, clip 1 `clip2` (any other value leaves the source's clip), then
     /// plays it from the start.
     void Play(int clip);
     /// The same part put on the source, then stopped.
