@@ -14,6 +14,8 @@
 #include "platform/content/content_delivery.h"
 #include "platform/core/run_context.h"
 #include "platform/device/device.h"
+#include "platform/scene/scene_manager.h"
+#include "scenes/scenes.h"
 #include "state/device_files/device_file_tool.h"
 
 namespace {
@@ -57,10 +59,12 @@ int Run(const Ostrevan::App::Options& options) {
     // Downloadable locations come from the content store; only the built-in assets are on the device
     // from the start.
     if (!options.ContentStore.empty()) content::ContentDelivery::Current().SetStorePath(options.ContentStore);
-    content::AssetCatalog::Current().Add(
-        content::Manifest::Load(std::filesystem::path(OSTREVAN_ASSETS_DIR) / "Builtin" / "manifest.json"));
+    Ostrevan::Scenes::LoadBuiltinAssets();
+    Ostrevan::Scenes::RegisterScenes();
 
-    // The first use of Global starts the app, as the first scene's set-up does.
+    // The run starts in "UIScene"; its scene configuration's set-up is the first use of Global, which
+    // starts the app.
+    scene::SceneManager::LoadScene("UIScene");
     Ostrevan::Global::LetsGo();
     context.Loop().RunFor(std::chrono::milliseconds(options.RunMs));
     context.Log().Info("Ostrevan stopping after " + std::to_string(options.RunMs) + " ms");
