@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -221,48 +222,56 @@ private:
         Fail("a char that is not valid UTF-8 or outside the 16-bit range", at);
     }
 
-    Value ReadPrimitive(PrimitiveType type) {
+    // Values are made in their slot, not moved in from a temporary: the graph holds many, and a copy of a
+    // value just built piecewise stalls on its own stores.
+    template <class T>
+    static void Emplace(Value& slot, T&& v) {
+        std::destroy_at(&slot);
+        std::construct_at(&slot, std::forward<T>(v));
+    }
+
+    void ReadPrimitive(PrimitiveType type, Value& slot) {
         const std::size_t at = pos;
         switch (type) {
             case PrimitiveType::Boolean: {
                 const std::uint8_t b = U8();
                 if (b > 1) Fail(fmt::format("the boolean byte {}", b), at);
-                return b == 1;
+                return Emplace(slot, b == 1);
             }
             case PrimitiveType::Byte:
-                return U8();
+                return Emplace(slot, U8());
             case PrimitiveType::SByte:
-                return Raw<std::int8_t>();
+                return Emplace(slot, Raw<std::int8_t>());
             case PrimitiveType::Char:
-                return ReadChar();
+                return Emplace(slot, ReadChar());
             case PrimitiveType::Decimal: {
                 const std::string_view text = ReadStringView();
                 if (!wire::ValidDecimalText(text)) Fail("a malformed decimal", at);
-                return Decimal{std::string(text)};
+                return Emplace(slot, Decimal{std::string(text)});
             }
             case PrimitiveType::Double:
-                return Raw<double>();
+                return Emplace(slot, Raw<double>());
             case PrimitiveType::Int16:
-                return Raw<std::int16_t>();
+                return Emplace(slot, Raw<std::int16_t>());
             case PrimitiveType::Int32:
-                return Raw<std::int32_t>();
+                return Emplace(slot, Raw<std::int32_t>());
             case PrimitiveType::Int64:
-                return Raw<std::int64_t>();
+                return Emplace(slot, Raw<std::int64_t>());
             case PrimitiveType::Single:
-                return Raw<float>();
+                return Emplace(slot, Raw<float>());
             case PrimitiveType::TimeSpan:
-                return TimeSpan{Raw<std::int64_t>()};
+                return Emplace(slot, TimeSpan{Raw<std::int64_t>()});
             case PrimitiveType::DateTime: {
-                Value v = DateTime{Raw<std::uint64_t>()};
-                if (!wire::PrimitiveFault(v).empty()) Fail("a date-time past the last tick", at);
-                return v;
+                Emplace(slot, DateTime{Raw<std::uint64_t>()});
+                if (!wire::PrimitiveFault(slot).empty()) Fail("a date-time past the last tick", at);
+                return;
             }
             case PrimitiveType::UInt16:
-                return Raw<std::uint16_t>();
+                return Emplace(slot, Raw<std::uint16_t>());
             case PrimitiveType::UInt32:
-                return Raw<std::uint32_t>();
+                return Emplace(slot, Raw<std::uint32_t>());
             case PrimitiveType::UInt64:
-                return Raw<std::uint64_t>();
+                return Emplace(slot, Raw<std::uint64_t>());
             default:
                 Fail("a value of an invalid primitive type", at);
         }
@@ -492,7 +501,7 @@ private:
         if (element.Kind == BinaryType::Primitive) {
             // Raw values in place, no records to nest.
             const PrimitiveType type = element.Primitive;
-            for (Value& v : graph.Values(ref)) v = ReadPrimitive(type);
+            for (Value& v : graph.Values(ref)) ReadPrimitive(type, v);
         } else {
             Push(ref, at);
         }
@@ -530,7 +539,7 @@ private:
             const ObjectRef owner{f.node};
             const std::uint32_t index = f.next;
             if (slot.Kind == BinaryType::Primitive) {
-                f.values[index] = ReadPrimitive(slot.Primitive);
+                ReadPrimitive(slot.Primitive, f.values[index]);
                 ++f.next;
                 continue;
             }
@@ -570,7 +579,7 @@ private:
                         slot.Kind != BinaryType::SystemClass)
                         Fail("a string where the member type allows none", at);
                     Register(id, {Target::SlotString, owner.Index, index}, at);
-                    f.values[index] = text;
+                    Emplace(f.values[index], text);
                     ++f.next;
                     break;
                 }
@@ -578,7 +587,7 @@ private:
                     if (slot.Kind != BinaryType::Object && slot.Kind != BinaryType::SystemClass)
                         Fail("a boxed primitive where the member type allows none", at);
                     const PrimitiveType boxed = ReadPrimitiveType();
-                    f.values[index] = ReadPrimitive(boxed);
+                    ReadPrimitive(boxed, f.values[index]);
                     ++f.next;
                     break;
                 }
@@ -592,14 +601,13 @@ private:
                     Value* target = f.values + index;
                     ++f.next;  // `f` dies with the push below
                     const ObjectRef child = ReadObject(type, at, true);
-                    const Value v = child;
                     // An object fits any class member; an array member wants an array of its kind.
                     if (slot.Kind != BinaryType::Class && slot.Kind != BinaryType::SystemClass &&
                         slot.Kind != BinaryType::Object) {
-                        const std::string_view mismatch = SlotMismatch(slot, v, graph);
+                        const std::string_view mismatch = SlotMismatch(slot, Value(child), graph);
                         if (!mismatch.empty()) Fail(std::string(mismatch), at);
                     }
-                    *target = v;
+                    Emplace(*target, child);
                     break;
                 }
                 default:

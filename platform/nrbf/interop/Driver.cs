@@ -1,7 +1,10 @@
 // Test driver around the reference formatter: "write <case> <file>" serializes a sample, "check <case>
-// <file>" deserializes a file and compares it with the sample, printing both forms when they differ.
+// <file>" deserializes a file and compares it with the sample, printing both forms when they differ,
+// and "bench <case> <file> <iterations>" times deserializing the file and serializing what it held
+// (in memory, after a warm-up), printing the median milliseconds of each.
 using System;
 using System.Collections.Generic;
+using System.Diagnostics;
 using System.Globalization;
 using System.IO;
 using System.Linq;
@@ -115,10 +118,62 @@ static class Samples {
     }
 }
 
+static class Bench {
+    // "config" is a SysConfig; any other case is an Album.
+    static string Shape(string name, object root) {
+        if (name == "config") return root is SysConfig ? "config" : null;
+        var a = root as Album;
+        return a == null || a.Tracks == null ? null : "tracks " + a.Tracks.Count;
+    }
+
+    static double Median(List<double> times) {
+        times.Sort();
+        int n = times.Count;
+        return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    }
+
+    public static int Run(string name, string file, int iterations) {
+        var formatter = new BinaryFormatter();
+        byte[] bytes = File.ReadAllBytes(file);
+        object root = formatter.Deserialize(new MemoryStream(bytes));
+        string shape = Shape(name, root);
+        if (shape == null) {
+            Console.Error.WriteLine("the file does not hold a " + name);
+            return 1;
+        }
+        var output = new MemoryStream(bytes.Length * 2);
+        int warmUp = Math.Max(3, iterations / 10);
+        var decode = new List<double>();
+        var encode = new List<double>();
+        var clock = new Stopwatch();
+        for (int i = 0; i < warmUp + iterations; ++i) {
+            var input = new MemoryStream(bytes, false);
+            clock.Restart();
+            root = formatter.Deserialize(input);
+            clock.Stop();
+            if (i >= warmUp) decode.Add(clock.Elapsed.TotalMilliseconds);
+            output.SetLength(0);
+            clock.Restart();
+            formatter.Serialize(output, root);
+            clock.Stop();
+            if (i >= warmUp) encode.Add(clock.Elapsed.TotalMilliseconds);
+        }
+        Console.WriteLine(shape);
+        Console.WriteLine("deserialize_ms " + Median(decode).ToString("R", CultureInfo.InvariantCulture));
+        Console.WriteLine("serialize_ms " + Median(encode).ToString("R", CultureInfo.InvariantCulture));
+        Console.WriteLine("serialized_bytes " + output.Length);
+        return 0;
+    }
+}
+
 static class Driver {
     static int Main(string[] args) {
+        int iterations;
+        if (args.Length == 4 && args[0] == "bench" && int.TryParse(args[3], out iterations) && iterations > 0)
+            return Bench.Run(args[1], args[2], iterations);
         if (args.Length != 3 || (args[0] != "write" && args[0] != "check")) {
             Console.Error.WriteLine("usage: NrbfInterop.exe write|check <case> <file>");
+            Console.Error.WriteLine("       NrbfInterop.exe bench <case> <file> <iterations>");
             return 2;
         }
         var formatter = new BinaryFormatter();
