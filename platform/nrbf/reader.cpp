@@ -46,17 +46,26 @@ public:
         return it == sparse.end() ? nullptr : &it->second;
     }
 
-    bool Add(std::int32_t id, Target target) {
+    // The target comes as its fields, each stored on its own: a target built whole and copied in would
+    // be read back through a wider load than its parts were written with, which stalls.
+    bool Add(std::int32_t id, Target::Kind kind, std::uint32_t node, std::uint32_t index) {
         const std::uint64_t key = Key(id);
         if (key < dense) {
             auto& table = id > 0 ? positive : negative;
             if (key >= table.size())
                 table.resize(std::min<std::size_t>(dense, std::max<std::size_t>(key + 1, table.capacity())));
-            if (table[key].kind != Target::None) return false;
-            table[key] = target;
+            Target& t = table[key];
+            if (t.kind != Target::None) return false;
+            t.kind = kind;
+            t.node = node;
+            t.index = index;
             return true;
         }
-        return sparse.emplace(id, target).second;
+        Target t;
+        t.kind = kind;
+        t.node = node;
+        t.index = index;
+        return sparse.emplace(id, t).second;
     }
 
 private:
@@ -95,7 +104,7 @@ public:
                     const std::int32_t id = ReadId("string");
                     const std::string_view text = ReadStringView();
                     CountString(text.size(), at);
-                    Register(id, {Target::TopString, 0, static_cast<std::uint32_t>(topStrings.size())}, at);
+                    Register(id, Target::TopString, 0, static_cast<std::uint32_t>(topStrings.size()), at);
                     topStrings.emplace_back(text);
                     break;
                 }
@@ -318,8 +327,9 @@ private:
         return it->second;
     }
 
-    void Register(std::int32_t id, Target target, std::size_t at) {
-        if (!ids.Add(id, target)) Fail(fmt::format("object id {} twice", id), at);
+    void Register(std::int32_t id, Target::Kind kind, std::uint32_t node, std::uint32_t index,
+                  std::size_t at) {
+        if (!ids.Add(id, kind, node, index)) Fail(fmt::format("object id {} twice", id), at);
     }
 
     TypeSpec ReadAdditionalInfo(BinaryType kind) {
@@ -481,10 +491,86 @@ private:
     }
 
     ObjectRef StartClass(std::int32_t id, ObjectRef ref, std::size_t at) {
-        graph.At(ref).Offset = at;
-        Register(id, {Target::Node, ref.Index, 0}, at);
+        Node& node = graph.At(ref);
+        node.Offset = at;
+        Register(id, Target::Node, ref.Index, 0, at);
+        if (node.Count != 0 && AllPrimitive(node.Class)) {
+            // Enums and plain structs come in long runs: their values follow at once, with nothing to
+            // nest, so they are read here rather than through a frame. The depth rule stays that of a
+            // frame.
+            if (stack.size() >= limits.MaxNesting) Fail("records nested too deeply", at);
+            Value* values = graph.Values(ref).data();
+            const auto& members = node.Class->Members;
+            for (std::size_t i = 0; i < members.size(); ++i)
+                ReadPrimitive(members[i].Type.Primitive, values[i]);
+            return ref;
+        }
         Push(ref, at);
         return ref;
+    }
+
+    // Whether every member of the class is of a primitive type; the last class asked about is
+    // remembered, as objects of one class come in runs.
+    bool AllPrimitive(const ClassInfo* info) {
+        if (info == lastClass) return lastAllPrimitive;
+        lastClass = info;
+        lastAllPrimitive = std::all_of(info->Members.begin(), info->Members.end(), [](const MemberInfo& m) {
+            return m.Type.Kind == BinaryType::Primitive;
+        });
+        return lastAllPrimitive;
+    }
+
+    // The elements of a primitive array, a type's run at a time. The caller has checked that the stream
+    // holds at least the smallest encoding of every element.
+    void ReadPrimitives(PrimitiveType type, std::span<Value> values) {
+        switch (type) {
+            case PrimitiveType::Boolean:
+                Need(values.size());
+                for (Value& v : values) {
+                    const std::uint8_t b = in[pos];
+                    if (b > 1) Fail(fmt::format("the boolean byte {}", b), pos);
+                    ++pos;
+                    Emplace(v, b == 1);
+                }
+                return;
+            case PrimitiveType::Byte:
+                return ReadFixed<std::uint8_t>(values);
+            case PrimitiveType::SByte:
+                return ReadFixed<std::int8_t>(values);
+            case PrimitiveType::Int16:
+                return ReadFixed<std::int16_t>(values);
+            case PrimitiveType::UInt16:
+                return ReadFixed<std::uint16_t>(values);
+            case PrimitiveType::Int32:
+                return ReadFixed<std::int32_t>(values);
+            case PrimitiveType::UInt32:
+                return ReadFixed<std::uint32_t>(values);
+            case PrimitiveType::Int64:
+                return ReadFixed<std::int64_t>(values);
+            case PrimitiveType::UInt64:
+                return ReadFixed<std::uint64_t>(values);
+            case PrimitiveType::Single:
+                return ReadFixed<float>(values);
+            case PrimitiveType::Double:
+                return ReadFixed<double>(values);
+            default:
+                // Texts, chars and date-times: each one checked on its own.
+                for (Value& v : values) ReadPrimitive(type, v);
+        }
+    }
+
+    // Values of a fixed-size type that every bit pattern is valid for.
+    template <class T>
+    void ReadFixed(std::span<Value> values) {
+        if (values.size() > Left() / sizeof(T)) Fail("the stream ends early", pos);
+        const std::uint8_t* p = in.data() + pos;
+        for (Value& v : values) {
+            T x;
+            std::memcpy(&x, p, sizeof x);
+            p += sizeof x;
+            Emplace(v, x);
+        }
+        pos += values.size() * sizeof(T);
     }
 
     ObjectRef StartArray(std::int32_t id, std::shared_ptr<const ArrayInfo> info, std::uint32_t length,
@@ -497,24 +583,25 @@ private:
         const ObjectRef ref = graph.AddArray(std::move(info), length, embedded);
         Node& node = graph.At(ref);
         node.Offset = at;
-        Register(id, {Target::Node, ref.Index, 0}, at);
+        Register(id, Target::Node, ref.Index, 0, at);
         if (element.Kind == BinaryType::Primitive) {
             // Raw values in place, no records to nest.
-            const PrimitiveType type = element.Primitive;
-            for (Value& v : graph.Values(ref)) ReadPrimitive(type, v);
+            ReadPrimitives(element.Primitive, graph.Values(ref));
         } else {
             Push(ref, at);
         }
         return ref;
     }
 
+    // `node` is kept apart from `next`: the two read together as one wide load right after `next` was
+    // stepped would stall on the narrow store.
     struct Frame {
-        std::uint32_t node;
         std::uint32_t next;
         std::uint32_t count;
         Value* values;              // the node's values (they never move)
         const MemberInfo* members;  // class objects: the members
         const TypeSpec* element;    // arrays: the element type
+        std::uint32_t node;
     };
 
     void Push(ObjectRef ref, std::size_t at) {
@@ -522,9 +609,9 @@ private:
         if (node.Count == 0) return;
         if (stack.size() >= limits.MaxNesting) Fail("records nested too deeply", at);
         const bool isClass = node.Kind == NodeKind::Class;
-        stack.push_back({ref.Index, 0, node.Count, graph.Values(ref).data(),
+        stack.push_back({0, node.Count, graph.Values(ref).data(),
                          isClass ? node.Class->Members.data() : nullptr,
-                         isClass ? nullptr : &node.Array->Element});
+                         isClass ? nullptr : &node.Array->Element, ref.Index});
     }
 
     // Reads the member values and elements of the pushed frames, nesting records as they come.
@@ -578,7 +665,7 @@ private:
                     if (slot.Kind != BinaryType::String && slot.Kind != BinaryType::Object &&
                         slot.Kind != BinaryType::SystemClass)
                         Fail("a string where the member type allows none", at);
-                    Register(id, {Target::SlotString, owner.Index, index}, at);
+                    Register(id, Target::SlotString, owner.Index, index, at);
                     Emplace(f.values[index], text);
                     ++f.next;
                     break;
@@ -677,6 +764,8 @@ private:
     std::shared_ptr<const ArrayInfo> objectArray;
     std::shared_ptr<const ArrayInfo> stringArray;
     std::unordered_map<std::string, std::shared_ptr<const ArrayInfo>> arrayInfos;
+    const ClassInfo* lastClass = nullptr;
+    bool lastAllPrimitive = false;
 };
 
 }  // namespace

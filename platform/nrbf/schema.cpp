@@ -55,13 +55,12 @@ ObjectRef Decoder::ExpectArray(const Value& value, std::string_view what) {
     return *ref;
 }
 
-const std::vector<std::int32_t>& Decoder::Slots(ObjectRef object, const void* owner, std::string_view name,
-                                                std::string_view library, std::span<const Want> wants) {
+const std::vector<std::int32_t>& Decoder::FindSlots(ObjectRef object, const void* owner,
+                                                    std::string_view name, std::string_view library,
+                                                    std::span<const Want> wants, RecentSlots& hit) {
     const Node& node = graph.At(object);
     const ClassInfo* info = node.Class;
     const auto key = std::make_pair(static_cast<const void*>(info), owner);
-    RecentSlots& hit = recent[KeyHash()(key) % recent.size()];
-    if (hit.info == key.first && hit.owner == owner) return *hit.slots;
     if (const auto it = slots.find(key); it != slots.end()) {
         hit = {key.first, owner, &it->second};
         return it->second;
@@ -90,22 +89,6 @@ const std::vector<std::int32_t>& Decoder::Slots(ObjectRef object, const void* ow
     const auto& stored = slots.emplace(key, std::move(found)).first->second;
     hit = {key.first, owner, &stored};
     return stored;
-}
-
-Decoder::Visit::Visit(Decoder& d, ObjectRef o) : decoder(d), object(o.Index), parent(d.current) {
-    if (d.active[o.Index]) d.FailAt(o, "the objects refer to each other in a cycle");
-    if (d.depth >= d.limits.MaxDecodeDepth) d.FailAt(o, "objects nested too deeply");
-    d.work += d.graph.At(o).Count + 1;
-    if (d.work > d.workLimit) d.FailAt(o, "objects shared in the graph expand beyond the limit");
-    d.active[o.Index] = 1;
-    ++d.depth;
-    d.current = o.Index;
-}
-
-Decoder::Visit::~Visit() {
-    decoder.active[object] = 0;
-    --decoder.depth;
-    decoder.current = parent;
 }
 
 std::shared_ptr<void> Decoder::FindShared(ObjectRef object, const std::type_info& type) const {

@@ -195,7 +195,13 @@ public:
     };
     ObjectRef ExpectClass(const Value& value, std::string_view what);
     const std::vector<std::int32_t>& Slots(ObjectRef object, const void* owner, std::string_view name,
-                                           std::string_view library, std::span<const Want> wants);
+                                           std::string_view library, std::span<const Want> wants) {
+        // Objects of one class come in runs: the cache in front is looked at here, in the caller.
+        const void* info = graph.At(object).Class;
+        RecentSlots& hit = recent[KeyHash()({info, owner}) % recent.size()];
+        if (hit.info == info && hit.owner == owner) return *hit.slots;
+        return FindSlots(object, owner, name, library, wants, hit);
+    }
     /// The array `value` refers to (single or jagged).
     ObjectRef ExpectArray(const Value& value, std::string_view what);
 
@@ -203,8 +209,20 @@ public:
     /// the total work (objects shared in the input and copied in C++ count each time).
     class Visit {
     public:
-        Visit(Decoder& decoder, ObjectRef object);
-        ~Visit();
+        Visit(Decoder& d, ObjectRef o) : decoder(d), object(o.Index), parent(d.current) {
+            if (d.active[o.Index]) d.FailAt(o, "the objects refer to each other in a cycle");
+            if (d.depth >= d.limits.MaxDecodeDepth) d.FailAt(o, "objects nested too deeply");
+            d.work += d.graph.At(o).Count + 1;
+            if (d.work > d.workLimit) d.FailAt(o, "objects shared in the graph expand beyond the limit");
+            d.active[o.Index] = 1;
+            ++d.depth;
+            d.current = o.Index;
+        }
+        ~Visit() {
+            decoder.active[object] = 0;
+            --decoder.depth;
+            decoder.current = parent;
+        }
         Visit(const Visit&) = delete;
         Visit& operator=(const Visit&) = delete;
 
@@ -233,6 +251,10 @@ private:
         const std::type_info* type = nullptr;
         std::shared_ptr<void> object;
     };
+
+    const std::vector<std::int32_t>& FindSlots(ObjectRef object, const void* owner, std::string_view name,
+                                               std::string_view library, std::span<const Want> wants,
+                                               RecentSlots& hit);
 
     const Graph& graph;
     const Limits& limits;
