@@ -198,7 +198,7 @@ public:
                                            std::string_view library, std::span<const Want> wants) {
         // Objects of one class come in runs: the cache in front is looked at here, in the caller.
         const void* info = graph.At(object).Class;
-        RecentSlots& hit = recent[KeyHash()({info, owner}) % recent.size()];
+        RecentSlots& hit = recent[RecentIndex(info, owner)];
         if (hit.info == info && hit.owner == owner) return *hit.slots;
         return FindSlots(object, owner, name, library, wants, hit);
     }
@@ -247,6 +247,15 @@ private:
         const void* owner = nullptr;
         const std::vector<std::int32_t>* slots = nullptr;
     };
+    // The cache slot of a (metadata, owner) pair. Both are heap addresses with their low bits always
+    // clear, so they are mixed by multiplication and the slot taken from the top bits.
+    static std::size_t RecentIndex(const void* info, const void* owner) {
+        constexpr std::uint64_t mix = 0x9E3779B97F4A7C15ull;
+        const std::uint64_t h =
+            (reinterpret_cast<std::uintptr_t>(info) * mix) ^ reinterpret_cast<std::uintptr_t>(owner);
+        static_assert(std::tuple_size_v<decltype(recent)> == 64, "the slot is the top six bits");
+        return static_cast<std::size_t>((h * mix) >> 58);
+    }
     struct Shared {
         const std::type_info* type = nullptr;
         std::shared_ptr<void> object;
