@@ -319,38 +319,29 @@ core::Task<> AuthClient::Reload() {
 }
 
 core::Task<> AuthClient::Reauthenticate(std::string email, std::string password) {
-    auto tcs = std::make_shared<core::TaskCompletionSource<>>();
-    auto credential =
-        std::make_shared<std::pair<std::string, std::string>>(std::move(email), std::move(password));
-    WithToken(
-        false,
-        [this, tcs, credential](const std::string& token) {
-            wire::AuthRequest request;
-            request.Op = wire::AuthOp::Reauthenticate;
-            request.IdToken = token;
-            request.Email = credential->first;
-            request.Password = std::move(credential->second);
-            Send(std::move(request), [this, tcs](wire::AuthResponse r) {
-                if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
-                UpdateTokens(r);
-                loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
-            });
-        },
-        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
-    return tcs->GetTask();
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::Reauthenticate;
+    request.Email = std::move(email);
+    request.Password = std::move(password);
+    return SendRenewingTokens(std::move(request));
 }
 
 core::Task<> AuthClient::UpdatePassword(std::string newPassword) {
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::UpdatePassword;
+    request.NewPassword = std::move(newPassword);
+    return SendRenewingTokens(std::move(request));
+}
+
+core::Task<> AuthClient::SendRenewingTokens(wire::AuthRequest request) {
     auto tcs = std::make_shared<core::TaskCompletionSource<>>();
-    auto secret = std::make_shared<std::string>(std::move(newPassword));
+    // Shared so the secret it may carry is moved once into the message, never copied.
+    auto pending = std::make_shared<wire::AuthRequest>(std::move(request));
     WithToken(
         false,
-        [this, tcs, secret](const std::string& token) {
-            wire::AuthRequest request;
-            request.Op = wire::AuthOp::UpdatePassword;
-            request.IdToken = token;
-            request.NewPassword = std::move(*secret);
-            Send(std::move(request), [this, tcs](wire::AuthResponse r) {
+        [this, tcs, pending](const std::string& token) {
+            pending->IdToken = token;
+            Send(std::move(*pending), [this, tcs](wire::AuthResponse r) {
                 if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
                 UpdateTokens(r);
                 loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());

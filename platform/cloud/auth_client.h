@@ -89,6 +89,8 @@ private:
     void TakeSession(const wire::AuthResponse& r);
     /// Signs in or signs up, taking the new session.
     core::Task<User> StartSession(wire::AuthOp op, std::string email, std::string password);
+    /// Sends a signed-in request whose answer renews the session's tokens.
+    core::Task<> SendRenewingTokens(wire::AuthRequest request);
     void UpdateTokens(const wire::AuthResponse& r);
     void EndSession();
     void Save();
