@@ -84,9 +84,10 @@ class Parser {
 public:
     Parser(std::span<const std::uint8_t> bytes, const Limits& limits)
         : in(bytes), limits(limits), ids(bytes.size()) {
-        // Room for what a typical stream of this size holds (about one object per 24 bytes and one
-        // value per 8), so that reading rarely grows the graph.
-        graph.Reserve(bytes.size() / 24 + 16, bytes.size() / 8 + 16);
+        // Room for what a dense stream of this size holds (one object per 12 bytes, as in long runs of
+        // enumerations, and one value per 4), so that reading rarely grows the graph. Room not taken is
+        // never touched.
+        graph.Reserve(bytes.size() / 12 + 16, bytes.size() / 4 + 16);
         fixups.reserve(bytes.size() / 64 + 16);
     }
 

@@ -39,11 +39,8 @@ void Decoder::FailAt(ObjectRef at, std::string detail) const {
     throw DecodingError(std::move(detail), graph.Contains(at) ? graph.At(at).Offset : 0);
 }
 
-ObjectRef Decoder::ExpectClass(const Value& value, std::string_view what) {
-    const ObjectRef* ref = value.If<ObjectRef>();
-    if (!ref || !graph.Contains(*ref) || graph.At(*ref).Kind != NodeKind::Class)
-        Fail(fmt::format("expected an object of {}, found {}", what, detail::Describe(value)));
-    return *ref;
+void Decoder::NotAClass(const Value& value, std::string_view what) const {
+    Fail(fmt::format("expected an object of {}, found {}", what, detail::Describe(value)));
 }
 
 ObjectRef Decoder::ExpectArray(const Value& value, std::string_view what) {
@@ -92,15 +89,17 @@ const std::vector<std::int32_t>& Decoder::FindSlots(ObjectRef object, const void
 }
 
 std::shared_ptr<void> Decoder::FindShared(ObjectRef object, const std::type_info& type) const {
-    if (object.Index >= decodedShared.size()) return nullptr;
-    const Shared& held = decodedShared[object.Index];
+    if (object.Index >= sharedIndex.size() || sharedIndex[object.Index] == 0) return nullptr;
+    const Shared& held = decodedShared[sharedIndex[object.Index] - 1];
     return held.type == &type ? held.object : nullptr;
 }
 
 void Decoder::AddShared(ObjectRef object, const std::type_info& type, std::shared_ptr<void> decoded) {
-    if (decodedShared.empty()) decodedShared.resize(graph.NodeCount());
-    Shared& held = decodedShared[object.Index];
-    if (!held.type) held = {&type, std::move(decoded)};
+    if (sharedIndex.empty()) sharedIndex.resize(graph.NodeCount());
+    std::uint32_t& index = sharedIndex[object.Index];
+    if (index != 0) return;
+    decodedShared.push_back({&type, std::move(decoded)});
+    index = static_cast<std::uint32_t>(decodedShared.size());
 }
 
 // --- helpers -------------------------------------------------------------------------------------------

@@ -193,7 +193,11 @@ public:
         std::string Name;
         bool Optional = false;
     };
-    ObjectRef ExpectClass(const Value& value, std::string_view what);
+    ObjectRef ExpectClass(const Value& value, std::string_view what) {
+        const ObjectRef* ref = value.If<ObjectRef>();
+        if (!ref || !graph.Contains(*ref) || graph.At(*ref).Kind != NodeKind::Class) NotAClass(value, what);
+        return *ref;
+    }
     const std::vector<std::int32_t>& Slots(ObjectRef object, const void* owner, std::string_view name,
                                            std::string_view library, std::span<const Want> wants) {
         // Objects of one class come in runs: the cache in front is looked at here, in the caller.
@@ -261,6 +265,7 @@ private:
         std::shared_ptr<void> object;
     };
 
+    [[noreturn]] void NotAClass(const Value& value, std::string_view what) const;
     const std::vector<std::int32_t>& FindSlots(ObjectRef object, const void* owner, std::string_view name,
                                                std::string_view library, std::span<const Want> wants,
                                                RecentSlots& hit);
@@ -274,8 +279,11 @@ private:
     std::uint32_t current = NoObject;
     std::unordered_map<std::pair<const void*, const void*>, std::vector<std::int32_t>, KeyHash> slots;
     std::array<RecentSlots, 64> recent{};  // a direct-mapped cache in front of `slots`
-    // Per node, what it was decoded into through a shared pointer (a node asked for as a second C++
-    // type, which only a hostile input makes happen, is decoded again instead).
+    // What nodes were decoded into through a shared pointer (a node asked for as a second C++ type,
+    // which only a hostile input makes happen, is decoded again instead): per node, one more than its
+    // place in `decodedShared`, or 0. Few nodes are held through shared pointers, so the table per node
+    // stays small.
+    std::vector<std::uint32_t> sharedIndex;
     std::vector<Shared> decodedShared;
 };
 
@@ -970,12 +978,13 @@ public:
     }
     void Decode(Decoder& d, const Value& v, E& out) const override {
         static const Decoder::Want wants[] = {{"value__"}};
+        // No visit: the record holds one primitive and nothing to nest, so it can neither close a cycle
+        // nor deepen the nesting, and its holder has counted it as work.
         const ObjectRef ref = d.ExpectClass(v, info->Name);
-        Decoder::Visit visit(d, ref);
         const auto& slot = d.Slots(ref, this, info->Name, info->Library, wants);
         const Value& raw = d.In().Values(ref)[slot[0]];
         const Stored* n = raw.template If<Stored>();
-        if (!n) d.Fail("an enumeration value of " + info->Name + " that is not " + Describe(Stored{}));
+        if (!n) d.FailAt(ref, "an enumeration value of " + info->Name + " that is not " + Describe(Stored{}));
         out = static_cast<E>(*n);
     }
 
