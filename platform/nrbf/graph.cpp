@@ -142,13 +142,6 @@ ObjectRef Graph::AddArray(const std::shared_ptr<const ArrayInfo>& info, std::uin
     return AddNode(NodeKind::Array, nullptr, static_cast<const ArrayInfo*>(Hold(info)), length, embedded);
 }
 
-ObjectRef Graph::AddLike(ObjectRef sample, std::uint32_t length, bool embedded) {
-    const Node& like = nodes.at(sample.Index);
-    if (like.Kind == NodeKind::Class)
-        return AddNode(NodeKind::Class, like.Class, nullptr, like.Count, embedded);
-    return AddNode(NodeKind::Array, nullptr, like.Array, length, embedded);
-}
-
 void Graph::SetClass(ObjectRef ref, const std::shared_ptr<const ClassInfo>& info) {
     Node& node = nodes.at(ref.Index);
     if (node.Kind != NodeKind::Class || !info || info->Members.size() != node.Count)
@@ -165,40 +158,23 @@ const void* Graph::Hold(const std::shared_ptr<const void>& info) {
     return raw;
 }
 
-ObjectRef Graph::AddNode(NodeKind kind, const ClassInfo* cls, const ArrayInfo* array, std::uint32_t count,
-                         bool embedded) {
-    if (nodes.size() >= std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("object graph too large");
-    Value* data = Allocate(count);
-    Node& node = nodes.emplace_back();
-    node.Kind = kind;
-    node.Embedded = embedded;
-    node.Count = count;
-    node.Class = cls;
-    node.Array = array;
-    node.values = data;
-    return {static_cast<std::uint32_t>(nodes.size() - 1)};
+void Graph::NewChunk(std::size_t atLeast) {
+    // Chunks double up to a bound, so a large graph takes few allocations and a small one little memory.
+    const std::size_t next = chunks.empty() ? 256 : std::min<std::size_t>(chunkSize * 2, 1u << 16);
+    PushChunk(std::max(next, atLeast));
 }
 
-Value* Graph::Allocate(std::uint32_t count) {
-    valueCount += count;
-    if (count == 0) return nullptr;
-    if (count > chunkLeft) {
-        // Chunks double up to a bound, so a large graph takes few allocations and a small one little memory.
-        const std::size_t next = chunks.empty() ? 256 : std::min<std::size_t>(chunkSize * 2, 1u << 16);
-        chunkSize = std::max<std::size_t>(next, count);
-        chunks.push_back({std::unique_ptr<Value, Chunk::Free>(
-                              static_cast<Value*>(::operator new(chunkSize * sizeof(Value)))),
-                          0});
-        chunkNext = chunks.back().storage.get();
-        chunkLeft = chunkSize;
-    }
-    Value* data = chunkNext;
-    std::uninitialized_value_construct_n(data, count);
-    chunks.back().used += count;
-    chunkNext += count;
-    chunkLeft -= count;
-    return data;
+void Graph::PushChunk(std::size_t size) {
+    chunkSize = size;
+    chunks.push_back(
+        {std::unique_ptr<Value, Chunk::Free>(static_cast<Value*>(::operator new(chunkSize * sizeof(Value)))),
+         0});
+    chunkNext = chunks.back().storage.get();
+    chunkLeft = chunkSize;
+}
+
+void Graph::TooLarge() {
+    throw std::length_error("object graph too large");
 }
 
 Graph::~Graph() {
@@ -207,14 +183,7 @@ Graph::~Graph() {
 
 void Graph::Reserve(std::size_t nodeCount, std::size_t valueCount) {
     nodes.reserve(nodeCount);
-    if (valueCount > chunkLeft) {
-        chunkSize = valueCount;
-        chunks.push_back({std::unique_ptr<Value, Chunk::Free>(
-                              static_cast<Value*>(::operator new(chunkSize * sizeof(Value)))),
-                          0});
-        chunkNext = chunks.back().storage.get();
-        chunkLeft = chunkSize;
-    }
+    if (valueCount > chunkLeft) PushChunk(valueCount);
 }
 
 void Graph::Release() noexcept {

@@ -392,7 +392,12 @@ public:
     ObjectRef AddArray(const std::shared_ptr<const ArrayInfo>& info, std::uint32_t length,
                        bool embedded = false);
     /// A class object of the same class as `sample`, or an array like it of `length` elements.
-    ObjectRef AddLike(ObjectRef sample, std::uint32_t length, bool embedded = false);
+    ObjectRef AddLike(ObjectRef sample, std::uint32_t length, bool embedded = false) {
+        const Node& like = nodes.at(sample.Index);
+        if (like.Kind == NodeKind::Class)
+            return AddNode(NodeKind::Class, like.Class, nullptr, like.Count, embedded);
+        return AddNode(NodeKind::Array, nullptr, like.Array, length, embedded);
+    }
     /// Gives a class object other metadata with as many members.
     void SetClass(ObjectRef ref, const std::shared_ptr<const ClassInfo>& info);
 
@@ -416,10 +421,35 @@ public:
     Value Root;
 
 private:
+    // Readers add nodes by the thousand, so the common case (room in the current chunk) is inline.
     ObjectRef AddNode(NodeKind kind, const ClassInfo* cls, const ArrayInfo* array, std::uint32_t count,
-                      bool embedded);
+                      bool embedded) {
+        if (nodes.size() >= 0xFFFFFFFFu) TooLarge();
+        Value* data = Allocate(count);
+        Node& node = nodes.emplace_back();
+        node.Kind = kind;
+        node.Embedded = embedded;
+        node.Count = count;
+        node.Class = cls;
+        node.Array = array;
+        node.values = data;
+        return {static_cast<std::uint32_t>(nodes.size() - 1)};
+    }
+    Value* Allocate(std::uint32_t count) {
+        valueCount += count;
+        if (count == 0) return nullptr;
+        if (count > chunkLeft) NewChunk(count);
+        Value* data = chunkNext;
+        std::uninitialized_value_construct_n(data, count);
+        chunks.back().used += count;
+        chunkNext += count;
+        chunkLeft -= count;
+        return data;
+    }
+    void NewChunk(std::size_t atLeast);
+    void PushChunk(std::size_t size);
+    [[noreturn]] static void TooLarge();
     const void* Hold(const std::shared_ptr<const void>& info);
-    Value* Allocate(std::uint32_t count);
     void Release() noexcept;
     void Take(Graph& other) noexcept;
 

@@ -1,6 +1,7 @@
 #include "platform/nrbf/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -136,8 +137,10 @@ private:
     }
 
     void Need(std::size_t n) const {
-        if (in.size() - pos < n) Fail("the stream ends early", pos);
+        if (in.size() - pos < n) [[unlikely]]
+            EndsEarly();
     }
+    [[noreturn, gnu::noinline]] void EndsEarly() const { Fail("the stream ends early", pos); }
     std::size_t Left() const { return in.size() - pos; }
 
     std::uint8_t U8() {
@@ -240,12 +243,17 @@ private:
         std::construct_at(&slot, std::forward<T>(v));
     }
 
+    [[noreturn, gnu::noinline]] void BadBoolean(std::uint8_t b, std::size_t at) const {
+        Fail(fmt::format("the boolean byte {}", b), at);
+    }
+
     void ReadPrimitive(PrimitiveType type, Value& slot) {
         const std::size_t at = pos;
         switch (type) {
             case PrimitiveType::Boolean: {
                 const std::uint8_t b = U8();
-                if (b > 1) Fail(fmt::format("the boolean byte {}", b), at);
+                if (b > 1) [[unlikely]]
+                    BadBoolean(b, at);
                 return Emplace(slot, b == 1);
             }
             case PrimitiveType::Byte:
@@ -434,17 +442,14 @@ private:
             case RecordType::ClassWithId: {
                 const std::int32_t id = ReadId("class object");
                 const std::size_t metaAt = pos;
-                const std::int32_t metadataId = I32();
-                const Target* meta = ids.Find(metadataId);
-                if (!meta || meta->kind != Target::Node || graph.At({meta->node}).Kind != NodeKind::Class)
-                    Fail(fmt::format("metadata id {} names no earlier class record", metadataId), metaAt);
-                return StartClass(id, graph.AddLike({meta->node}, 0, embedded), at);
+                const Metadata& meta = MetadataOf(I32(), metaAt);
+                return StartClass(id, graph.AddLike({meta.node}, 0, embedded), meta.allPrimitive, at);
             }
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes: {
                 const std::int32_t id = ReadId("class object");
                 const auto info = ReadClassInfo(type == RecordType::SystemClassWithMembersAndTypes, at);
-                return StartClass(id, graph.AddClass(info, embedded), at);
+                return StartClass(id, graph.AddClass(info, embedded), AllPrimitive(*info), at);
             }
             case RecordType::ArraySinglePrimitive: {
                 const std::int32_t id = ReadId("array");
@@ -491,11 +496,11 @@ private:
         }
     }
 
-    ObjectRef StartClass(std::int32_t id, ObjectRef ref, std::size_t at) {
+    ObjectRef StartClass(std::int32_t id, ObjectRef ref, bool allPrimitive, std::size_t at) {
         Node& node = graph.At(ref);
         node.Offset = at;
         Register(id, Target::Node, ref.Index, 0, at);
-        if (node.Count != 0 && AllPrimitive(node.Class)) {
+        if (node.Count != 0 && allPrimitive) {
             // Enums and plain structs come in long runs: their values follow at once, with nothing to
             // nest, so they are read here rather than through a frame. The depth rule stays that of a
             // frame.
@@ -510,15 +515,30 @@ private:
         return ref;
     }
 
-    // Whether every member of the class is of a primitive type; the last class asked about is
-    // remembered, as objects of one class come in runs.
-    bool AllPrimitive(const ClassInfo* info) {
-        if (info == lastClass) return lastAllPrimitive;
-        lastClass = info;
-        lastAllPrimitive = std::all_of(info->Members.begin(), info->Members.end(), [](const MemberInfo& m) {
-            return m.Type.Kind == BinaryType::Primitive;
-        });
-        return lastAllPrimitive;
+    static bool AllPrimitive(const ClassInfo& info) {
+        return std::all_of(info.Members.begin(), info.Members.end(),
+                           [](const MemberInfo& m) { return m.Type.Kind == BinaryType::Primitive; });
+    }
+
+    // What an earlier class record says, for the objects that name it by id. They come by the thousand
+    // (enumerations, structs, the items of lists) and name a few records in turn, so the last ones asked
+    // about are kept by id. A record's id never names anything else, so an entry never goes stale.
+    struct Metadata {
+        std::int32_t id = 0;  // 0: empty (no record has the id 0)
+        std::uint32_t node = 0;
+        bool allPrimitive = false;
+    };
+
+    const Metadata& MetadataOf(std::int32_t metadataId, std::size_t at) {
+        Metadata& m = metadata[static_cast<std::uint32_t>(metadataId) % metadata.size()];
+        if (m.id == metadataId && metadataId != 0) return m;
+        const Target* meta = ids.Find(metadataId);
+        if (!meta || meta->kind != Target::Node || graph.At({meta->node}).Kind != NodeKind::Class)
+            Fail(fmt::format("metadata id {} names no earlier class record", metadataId), at);
+        m.id = metadataId;
+        m.node = meta->node;
+        m.allPrimitive = AllPrimitive(*graph.At({meta->node}).Class);
+        return m;
     }
 
     // The elements of a primitive array, a type's run at a time. The caller has checked that the stream
@@ -529,7 +549,8 @@ private:
                 Need(values.size());
                 for (Value& v : values) {
                     const std::uint8_t b = in[pos];
-                    if (b > 1) Fail(fmt::format("the boolean byte {}", b), pos);
+                    if (b > 1) [[unlikely]]
+                        BadBoolean(b, pos);
                     ++pos;
                     Emplace(v, b == 1);
                 }
@@ -765,8 +786,7 @@ private:
     std::shared_ptr<const ArrayInfo> objectArray;
     std::shared_ptr<const ArrayInfo> stringArray;
     std::unordered_map<std::string, std::shared_ptr<const ArrayInfo>> arrayInfos;
-    const ClassInfo* lastClass = nullptr;
-    bool lastAllPrimitive = false;
+    std::array<Metadata, 32> metadata{};
 };
 
 }  // namespace
