@@ -71,13 +71,8 @@ bool operator==(const Value& a, const Value& b) {
     return SameValue(a, b);
 }
 
-void Value::SetText(ValueKind kind, std::string_view text) {
+void Value::SetLongText(ValueKind kind, std::string_view text) {
     SetKind(kind);
-    if (text.size() <= InlineText) {
-        bytes[1] = static_cast<unsigned char>(text.size());
-        if (!text.empty()) std::memcpy(bytes + 2, text.data(), text.size());
-        return;
-    }
     if (text.size() > 0xFFFFFFFFu) throw std::length_error("text too long");
     auto* block = static_cast<Text*>(::operator new(offsetof(Text, chars) + text.size()));
     block->size = static_cast<std::uint32_t>(text.size());

@@ -231,7 +231,34 @@ private:
         SetKind(kind);
         ::new (bytes + 8) T(v);
     }
-    void SetText(ValueKind kind, std::string_view text);
+    // Most texts of a graph are short: they are copied in place without a call, as two overlapping
+    // words (or halves, or single bytes) covering the text.
+    void SetText(ValueKind kind, std::string_view text) {
+        const std::size_t n = text.size();
+        if (n > InlineText) return SetLongText(kind, text);
+        SetKind(kind);
+        bytes[1] = static_cast<unsigned char>(n);
+        const char* from = text.data();
+        unsigned char* to = bytes + 2;
+        if (n >= 8) {
+            CopyOverlapping<std::uint64_t>(to, from, n);
+        } else if (n >= 4) {
+            CopyOverlapping<std::uint32_t>(to, from, n);
+        } else if (n > 0) {
+            to[0] = static_cast<unsigned char>(from[0]);
+            to[n / 2] = static_cast<unsigned char>(from[n / 2]);
+            to[n - 1] = static_cast<unsigned char>(from[n - 1]);
+        }
+    }
+    template <class Word>
+    static void CopyOverlapping(unsigned char* to, const char* from, std::size_t n) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    }
+    void SetLongText(ValueKind kind, std::string_view text);
     bool HasText() const { return Kind() == ValueKind::String || Kind() == ValueKind::Decimal; }
     bool HasLongText() const { return HasText() && bytes[1] == LongText; }
     const Text* LongTextBlock() const { return *std::launder(reinterpret_cast<Text* const*>(bytes + 8)); }

@@ -49,7 +49,8 @@ public:
 
     // The target comes as its fields, each stored on its own: a target built whole and copied in would
     // be read back through a wider load than its parts were written with, which stalls.
-    bool Add(std::int32_t id, Target::Kind kind, std::uint32_t node, std::uint32_t index) {
+    [[gnu::always_inline]] bool Add(std::int32_t id, Target::Kind kind, std::uint32_t node,
+                                    std::uint32_t index) {
         const std::uint64_t key = Key(id);
         if (key < dense) {
             auto& table = id > 0 ? positive : negative;
@@ -336,8 +337,8 @@ private:
         return it->second;
     }
 
-    void Register(std::int32_t id, Target::Kind kind, std::uint32_t node, std::uint32_t index,
-                  std::size_t at) {
+    [[gnu::always_inline]] void Register(std::int32_t id, Target::Kind kind, std::uint32_t node,
+                                         std::uint32_t index, std::size_t at) {
         if (!ids.Add(id, kind, node, index)) Fail(fmt::format("object id {} twice", id), at);
     }
 
@@ -496,7 +497,8 @@ private:
         }
     }
 
-    ObjectRef StartClass(std::int32_t id, ObjectRef ref, bool allPrimitive, std::size_t at) {
+    [[gnu::always_inline]] ObjectRef StartClass(std::int32_t id, ObjectRef ref, bool allPrimitive,
+                                                std::size_t at) {
         Node& node = graph.At(ref);
         node.Offset = at;
         Register(id, Target::Node, ref.Index, 0, at);
@@ -529,7 +531,7 @@ private:
         bool allPrimitive = false;
     };
 
-    const Metadata& MetadataOf(std::int32_t metadataId, std::size_t at) {
+    [[gnu::always_inline]] const Metadata& MetadataOf(std::int32_t metadataId, std::size_t at) {
         Metadata& m = metadata[static_cast<std::uint32_t>(metadataId) % metadata.size()];
         if (m.id == metadataId && metadataId != 0) return m;
         const Target* meta = ids.Find(metadataId);

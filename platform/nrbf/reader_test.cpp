@@ -275,6 +275,25 @@ TEST(Reader, RefusesEveryProperPrefixOfAStream) {
     EXPECT_NO_THROW(Read(bytes));
 }
 
+// Texts of every length up to past the in-place limit, plain or with one bad byte anywhere: short ASCII
+// texts take a quicker check and copy, which must agree with the general ones.
+TEST(Reader, ReadsTextsOfEveryLengthAndRefusesABadByteAnywhere) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+        const Graph g = Read(StreamBuilder().Header().String(1, text).End().bytes);
+        EXPECT_EQ(g.Root.String(), text) << n;
+        const Value copy = g.Root;
+        EXPECT_EQ(copy.String(), text) << n;
+        for (std::size_t bad = 0; bad < n; ++bad) {
+            std::string damaged = text;
+            damaged[bad] = '\xFF';
+            EXPECT_THROW(Read(StreamBuilder().Header().String(1, damaged).End().bytes), DecodingError)
+                << "length " << n << ", bad byte at " << bad;
+        }
+    }
+}
+
 TEST(Reader, ResolvesForwardReferencesAndLibrariesAmongMembers) {
     // Root "R" with two object members: the first an embedded class record whose library record comes
     // just before it, the second a reference to a string that only follows the root.

@@ -24,7 +24,7 @@ std::size_t MinSize(PrimitiveType type) {
     }
 }
 
-bool ValidUtf8(std::string_view text) {
+bool ValidUtf8Slow(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {

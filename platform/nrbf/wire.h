@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/nrbf/graph.h"
@@ -38,8 +39,18 @@ inline constexpr std::int32_t MaxRank = 32;
 
 /// The fewest bytes one value of the type takes in the stream.
 std::size_t MinSize(PrimitiveType type);
-/// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool ValidUtf8(std::string_view text);
+bool ValidUtf8Slow(std::string_view text);
+/// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Short ASCII texts, the
+/// most common, are told apart without a call.
+inline bool ValidUtf8(std::string_view text) {
+    if (text.size() >= 8 && text.size() <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, text.data(), 8);
+        std::memcpy(&tail, text.data() + text.size() - 8, 8);
+        if (((head | tail) & 0x8080808080808080ull) == 0) return true;
+    }
+    return ValidUtf8Slow(text);
+}
 /// The invariant text of a decimal: an optional "-", digits, optionally "." and digits; at most 64 bytes.
 bool ValidDecimalText(std::string_view text);
 /// Why a single primitive value cannot be stored (a surrogate char, a date past the last tick, a
