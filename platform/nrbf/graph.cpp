@@ -126,31 +126,20 @@ bool IsValuePrimitive(PrimitiveType type) {
     return n >= 1 && n <= 16 && n != 4;
 }
 
-ObjectRef Graph::AddClass(const std::shared_ptr<const ClassInfo>& info, bool embedded) {
-    if (!info) throw std::invalid_argument("a class object needs class metadata");
-    const auto count = static_cast<std::uint32_t>(info->Members.size());
-    return AddNode(NodeKind::Class, static_cast<const ClassInfo*>(Hold(info)), nullptr, count, embedded);
-}
-
-ObjectRef Graph::AddArray(const std::shared_ptr<const ArrayInfo>& info, std::uint32_t length, bool embedded) {
-    if (!info) throw std::invalid_argument("an array needs array metadata");
-    return AddNode(NodeKind::Array, nullptr, static_cast<const ArrayInfo*>(Hold(info)), length, embedded);
+void Graph::NoMetadata(const char* what) {
+    throw std::invalid_argument(what);
 }
 
 void Graph::SetClass(ObjectRef ref, const std::shared_ptr<const ClassInfo>& info) {
     Node& node = nodes.at(ref.Index);
     if (node.Kind != NodeKind::Class || !info || info->Members.size() != node.Count)
         throw std::invalid_argument("new metadata must fit the object's values");
-    node.Class = static_cast<const ClassInfo*>(Hold(info));
+    node.Class = Hold(info);
 }
 
-const void* Graph::Hold(const std::shared_ptr<const void>& info) {
-    const void* raw = info.get();
-    const void*& recent = recentlyHeld[(reinterpret_cast<std::uintptr_t>(raw) >> 4) % recentlyHeld.size()];
-    if (recent == raw) return raw;
-    if (heldSet.insert(raw).second) held.push_back(info);
-    recent = raw;
-    return raw;
+void Graph::HoldNew(const void*& recent, std::shared_ptr<const void> info) {
+    if (heldSet.insert(info.get()).second) held.push_back(info);
+    recent = info.get();
 }
 
 void Graph::NewChunk(std::size_t atLeast) {

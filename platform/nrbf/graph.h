@@ -414,10 +414,17 @@ public:
 
     /// A class object with one null value per member (the caller fills them). The graph keeps the
     /// metadata alive; objects of one class share one instance.
-    ObjectRef AddClass(const std::shared_ptr<const ClassInfo>& info, bool embedded = false);
+    ObjectRef AddClass(const std::shared_ptr<const ClassInfo>& info, bool embedded = false) {
+        if (!info) NoMetadata("a class object needs class metadata");
+        const auto count = static_cast<std::uint32_t>(info->Members.size());
+        return AddNode(NodeKind::Class, Hold(info), nullptr, count, embedded);
+    }
     /// An array of `length` null elements (for a rectangular array, the product of its dimensions).
     ObjectRef AddArray(const std::shared_ptr<const ArrayInfo>& info, std::uint32_t length,
-                       bool embedded = false);
+                       bool embedded = false) {
+        if (!info) NoMetadata("an array needs array metadata");
+        return AddNode(NodeKind::Array, nullptr, Hold(info), length, embedded);
+    }
     /// A class object of the same class as `sample`, or an array like it of `length` elements.
     ObjectRef AddLike(ObjectRef sample, std::uint32_t length, bool embedded = false) {
         const Node& like = nodes.at(sample.Index);
@@ -476,7 +483,18 @@ private:
     void NewChunk(std::size_t atLeast);
     void PushChunk(std::size_t size);
     [[noreturn]] static void TooLarge();
-    const void* Hold(const std::shared_ptr<const void>& info);
+    // Keeps the metadata alive once. Objects of one class come in runs, so the last ones held are
+    // remembered by address and a hit costs no reference count.
+    template <class T>
+    const T* Hold(const std::shared_ptr<const T>& info) {
+        const T* raw = info.get();
+        const void*& recent =
+            recentlyHeld[(reinterpret_cast<std::uintptr_t>(raw) >> 4) % recentlyHeld.size()];
+        if (recent != raw) HoldNew(recent, info);
+        return raw;
+    }
+    void HoldNew(const void*& recent, std::shared_ptr<const void> info);
+    [[noreturn]] static void NoMetadata(const char* what);
     void Release() noexcept;
     void Take(Graph& other) noexcept;
 

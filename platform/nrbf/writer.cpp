@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,31 +39,37 @@ struct ContentEqual {
     bool operator()(const ClassInfo* a, const ClassInfo* b) const { return *a == *b; }
 };
 
-// The output bytes: a buffer grown by doubling, written through a cursor.
+// The output bytes, in a buffer of our own: its room is never zeroed (every byte is written once), and a
+// small append of a known size compiles to a plain store rather than a library call. The bytes are copied
+// out once at the end.
 class ByteSink {
 public:
     void Reserve(std::size_t n) {
-        if (n > buffer.size()) buffer.resize(n);
+        if (n > capacity) Grow(n - length);
     }
     void push_back(std::uint8_t b) {
-        if (length == buffer.size()) Grow(1);
-        buffer[length++] = b;
+        if (length == capacity) Grow(1);
+        data[length++] = b;
     }
-    void Append(const void* data, std::size_t n) {
-        if (buffer.size() - length < n) Grow(n);
-        std::memcpy(buffer.data() + length, data, n);
+    void Append(const void* bytes, std::size_t n) {
+        if (capacity - length < n) Grow(n);
+        std::memcpy(data.get() + length, bytes, n);
         length += n;
     }
-    std::vector<std::uint8_t> Take() {
-        buffer.resize(length);
-        return std::move(buffer);
-    }
+    std::vector<std::uint8_t> Take() const { return {data.get(), data.get() + length}; }
 
 private:
-    void Grow(std::size_t n) { buffer.resize(std::max(buffer.size() * 2, length + n + 256)); }
+    void Grow(std::size_t n) {
+        const std::size_t bigger = std::max(capacity * 2, length + n + 256);
+        auto moved = std::make_unique_for_overwrite<std::uint8_t[]>(bigger);
+        if (length) std::memcpy(moved.get(), data.get(), length);
+        data = std::move(moved);
+        capacity = bigger;
+    }
 
-    std::vector<std::uint8_t> buffer;
+    std::unique_ptr<std::uint8_t[]> data;
     std::size_t length = 0;
+    std::size_t capacity = 0;
 };
 
 // The value kind a primitive type is held as.
@@ -108,7 +115,7 @@ public:
     Emitter(const Graph& graph, const Limits& limits) : g(graph), limits(limits), ids(graph.NodeCount(), 0) {}
 
     std::vector<std::uint8_t> Run() {
-        out.Reserve(256 + g.ValueCount() * 6);
+        out.Reserve(256 + g.ValueCount() * 8);
         out.push_back(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
         Put<std::int32_t>(1);   // root id
         Put<std::int32_t>(-1);  // header id
