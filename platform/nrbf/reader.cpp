@@ -158,10 +158,14 @@ private:
     }
     std::int32_t I32() { return Raw<std::int32_t>(); }
 
-    std::int32_t ReadId(const char* what) {
+    [[noreturn, gnu::noinline]] void ZeroId(const char* what, std::size_t at) const {
+        Fail(fmt::format("a {} with the object id 0", what), at);
+    }
+    [[gnu::always_inline]] std::int32_t ReadId(const char* what) {
         const std::size_t at = pos;
         const std::int32_t id = I32();
-        if (id == 0) Fail(fmt::format("a {} with the object id 0", what), at);
+        if (id == 0) [[unlikely]]
+            ZeroId(what, at);
         return id;
     }
 
@@ -248,7 +252,14 @@ private:
         Fail(fmt::format("the boolean byte {}", b), at);
     }
 
-    void ReadPrimitive(PrimitiveType type, Value& slot) {
+    // Int32 is by far the most common member type (counters, and every enumeration's value), so it is read
+    // in line; the rest through the general switch.
+    [[gnu::always_inline]] void ReadPrimitive(PrimitiveType type, Value& slot) {
+        if (type == PrimitiveType::Int32) return Emplace(slot, Raw<std::int32_t>());
+        ReadAnyPrimitive(type, slot);
+    }
+
+    void ReadAnyPrimitive(PrimitiveType type, Value& slot) {
         const std::size_t at = pos;
         switch (type) {
             case PrimitiveType::Boolean: {
@@ -579,7 +590,7 @@ private:
                 return ReadFixed<double>(values);
             default:
                 // Texts, chars and date-times: each one checked on its own.
-                for (Value& v : values) ReadPrimitive(type, v);
+                for (Value& v : values) ReadAnyPrimitive(type, v);
         }
     }
 
@@ -628,7 +639,7 @@ private:
         std::uint32_t node;
     };
 
-    void Push(ObjectRef ref, std::size_t at) {
+    [[gnu::always_inline]] void Push(ObjectRef ref, std::size_t at) {
         const Node& node = graph.At(ref);
         if (node.Count == 0) return;
         if (stack.size() >= limits.MaxNesting) Fail("records nested too deeply", at);
