@@ -27,8 +27,8 @@ ObjectRef Encoder::Comparer(const std::shared_ptr<const ClassInfo>& info) {
 
 Decoder::Decoder(const Graph& graph, const Limits& limits)
     : graph(graph),
-      limits(limits),
-      active(graph.NodeCount(), 0),
+      active(graph.NodeCount(), Mark::Idle),
+      maxDepth(limits.MaxDecodeDepth),
       workLimit(4 * (graph.ValueCount() + graph.NodeCount()) + 65536) {}
 
 void Decoder::Fail(std::string detail) const {
@@ -37,6 +37,12 @@ void Decoder::Fail(std::string detail) const {
 
 void Decoder::FailAt(ObjectRef at, std::string detail) const {
     throw DecodingError(std::move(detail), graph.Contains(at) ? graph.At(at).Offset : 0);
+}
+
+void Decoder::Refuse(ObjectRef object) const {
+    if (active[object.Index] != Mark::Idle) FailAt(object, "the objects refer to each other in a cycle");
+    if (depth >= maxDepth) FailAt(object, "objects nested too deeply");
+    FailAt(object, "objects shared in the graph expand beyond the limit");
 }
 
 void Decoder::NotAClass(const Value& value, std::string_view what) const {
@@ -52,16 +58,18 @@ ObjectRef Decoder::ExpectArray(const Value& value, std::string_view what) {
     return *ref;
 }
 
-const std::vector<std::int32_t>& Decoder::FindSlots(ObjectRef object, const void* owner,
-                                                    std::string_view name, std::string_view library,
-                                                    std::span<const Want> wants, RecentSlots& hit) {
+const std::int32_t* Decoder::FindSlots(ObjectRef object, const void* owner, const ClassInfo& expected,
+                                       std::span<const Want> wants) {
     const Node& node = graph.At(object);
     const ClassInfo* info = node.Class;
     const auto key = std::make_pair(static_cast<const void*>(info), owner);
+    RecentSlots& hit = recent[RecentIndex(info, owner)];
     if (const auto it = slots.find(key); it != slots.end()) {
-        hit = {key.first, owner, &it->second};
-        return it->second;
+        hit = {key.first, owner, it->second.data()};
+        return hit.slots;
     }
+    const std::string_view name = expected.Name;
+    const std::string_view library = expected.Library;
     if (info->Name != name)
         FailAt(object, fmt::format("expected an object of {}, found one of {}", name, info->Name));
     if (info->Library != library)
@@ -84,14 +92,8 @@ const std::vector<std::int32_t>& Decoder::FindSlots(ObjectRef object, const void
         if (found[j] < 0 && !wants[j].Optional)
             FailAt(object, fmt::format("class {} lacks the member {}", name, wants[j].Name));
     const auto& stored = slots.emplace(key, std::move(found)).first->second;
-    hit = {key.first, owner, &stored};
-    return stored;
-}
-
-std::shared_ptr<void> Decoder::FindShared(ObjectRef object, const std::type_info& type) const {
-    if (object.Index >= sharedIndex.size() || sharedIndex[object.Index] == 0) return nullptr;
-    const Shared& held = decodedShared[sharedIndex[object.Index] - 1];
-    return held.type == &type ? held.object : nullptr;
+    hit = {key.first, owner, stored.data()};
+    return hit.slots;
 }
 
 void Decoder::AddShared(ObjectRef object, const std::type_info& type, std::shared_ptr<void> decoded) {
@@ -171,6 +173,22 @@ std::string Describe(const Value& value) {
 std::string JoinPath(const std::string& step, const std::string& detail) {
     if (!detail.empty() && detail[0] == '[') return step + detail;
     return step + ": " + detail;
+}
+
+void ThrowWithStep(const DecodingError& e, const std::string& step) {
+    throw DecodingError(JoinPath(step, e.Detail()), e.Offset());
+}
+
+void NotOfType(const Decoder& d, const std::string& typeName, const Value& found) {
+    d.Fail("expected " + typeName + ", found " + Describe(found));
+}
+
+void NotAString(const Decoder& d, const Value& found) {
+    d.Fail("expected a string, found " + Describe(found));
+}
+
+void NotAnEnumValue(const Decoder& d, ObjectRef at, const std::string& enumName, const Value& stored) {
+    d.FailAt(at, "an enumeration value of " + enumName + " that is not " + Describe(stored));
 }
 
 void RequireReferenceType(const TypeFacts& facts) {

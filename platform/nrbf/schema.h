@@ -193,18 +193,23 @@ public:
         std::string Name;
         bool Optional = false;
     };
-    ObjectRef ExpectClass(const Value& value, std::string_view what) {
+    // The checks made for every object are forced inline: a unit that registers many classes reaches
+    // the compiler's limit of inlining growth, and a call costs as much as the check itself.
+    [[gnu::always_inline]] ObjectRef ExpectClass(const Value& value, std::string_view what) {
         const ObjectRef* ref = value.If<ObjectRef>();
-        if (!ref || !graph.Contains(*ref) || graph.At(*ref).Kind != NodeKind::Class) NotAClass(value, what);
+        if (!ref || !graph.Contains(*ref) || graph.At(*ref).Kind != NodeKind::Class) [[unlikely]]
+            NotAClass(value, what);
         return *ref;
     }
-    const std::vector<std::int32_t>& Slots(ObjectRef object, const void* owner, std::string_view name,
-                                           std::string_view library, std::span<const Want> wants) {
+    /// `expected` gives the class name and library asked for.
+    [[gnu::always_inline]] const std::int32_t* Slots(ObjectRef object, const void* owner,
+                                                     const ClassInfo& expected, std::span<const Want> wants) {
         // Objects of one class come in runs: the cache in front is looked at here, in the caller.
         const void* info = graph.At(object).Class;
-        RecentSlots& hit = recent[RecentIndex(info, owner)];
-        if (hit.info == info && hit.owner == owner) return *hit.slots;
-        return FindSlots(object, owner, name, library, wants, hit);
+        const RecentSlots& hit = recent[RecentIndex(info, owner)];
+        if (hit.info == info && hit.owner == owner) [[likely]]
+            return hit.slots;
+        return FindSlots(object, owner, expected, wants);
     }
     /// The array `value` refers to (single or jagged).
     ObjectRef ExpectArray(const Value& value, std::string_view what);
@@ -213,17 +218,19 @@ public:
     /// the total work (objects shared in the input and copied in C++ count each time).
     class Visit {
     public:
-        Visit(Decoder& d, ObjectRef o) : decoder(d), object(o.Index), parent(d.current) {
-            if (d.active[o.Index]) d.FailAt(o, "the objects refer to each other in a cycle");
-            if (d.depth >= d.limits.MaxDecodeDepth) d.FailAt(o, "objects nested too deeply");
+        [[gnu::always_inline]] Visit(Decoder& d, ObjectRef o)
+            : decoder(d), object(o.Index), parent(d.current) {
+            // One test of all three bounds on the way in; which one was passed is sorted out (in their
+            // order) only when one was. The work counted before the test is never used once it fails.
             d.work += d.graph.At(o).Count + 1;
-            if (d.work > d.workLimit) d.FailAt(o, "objects shared in the graph expand beyond the limit");
-            d.active[o.Index] = 1;
+            if (d.active[o.Index] != Mark::Idle || d.depth >= d.maxDepth || d.work > d.workLimit) [[unlikely]]
+                d.Refuse(o);
+            d.active[o.Index] = Mark::Active;
             ++d.depth;
             d.current = o.Index;
         }
-        ~Visit() {
-            decoder.active[object] = 0;
+        [[gnu::always_inline]] ~Visit() {
+            decoder.active[object] = Mark::Idle;
             --decoder.depth;
             decoder.current = parent;
         }
@@ -236,11 +243,19 @@ public:
         std::uint32_t parent;
     };
 
-    std::shared_ptr<void> FindShared(ObjectRef object, const std::type_info& type) const;
+    /// What the node was decoded into as a shared object of this C++ type; null when it was not.
+    const std::shared_ptr<void>* FindShared(ObjectRef object, const std::type_info& type) const {
+        if (object.Index >= sharedIndex.size() || sharedIndex[object.Index] == 0) return nullptr;
+        const Shared& held = decodedShared[sharedIndex[object.Index] - 1];
+        return held.type == &type ? &held.object : nullptr;
+    }
     void AddShared(ObjectRef object, const std::type_info& type, std::shared_ptr<void> decoded);
 
 private:
     static constexpr std::uint32_t NoObject = 0xFFFFFFFFu;
+    // Whether a node is being decoded. Not a character type, so that marking a node is known not to
+    // change the graph the decoder reads (and loads from it need not be repeated after).
+    enum class Mark : std::uint8_t { Idle, Active };
     struct KeyHash {
         std::size_t operator()(const std::pair<const void*, const void*>& k) const {
             return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
@@ -249,7 +264,7 @@ private:
     struct RecentSlots {
         const void* info = nullptr;
         const void* owner = nullptr;
-        const std::vector<std::int32_t>* slots = nullptr;
+        const std::int32_t* slots = nullptr;  // the data of a vector in `slots`, which never changes
     };
     // The cache slot of a (metadata, owner) pair. Both are heap addresses with their low bits always
     // clear, so they are mixed by multiplication and the slot taken from the top bits.
@@ -266,14 +281,14 @@ private:
     };
 
     [[noreturn]] void NotAClass(const Value& value, std::string_view what) const;
-    const std::vector<std::int32_t>& FindSlots(ObjectRef object, const void* owner, std::string_view name,
-                                               std::string_view library, std::span<const Want> wants,
-                                               RecentSlots& hit);
+    [[noreturn]] void Refuse(ObjectRef object) const;
+    const std::int32_t* FindSlots(ObjectRef object, const void* owner, const ClassInfo& expected,
+                                  std::span<const Want> wants);
 
     const Graph& graph;
-    const Limits& limits;
-    std::vector<std::uint8_t> active;
+    std::vector<Mark> active;
     std::size_t depth = 0;
+    std::size_t maxDepth;
     std::size_t work = 0;
     std::size_t workLimit;
     std::uint32_t current = NoObject;
@@ -323,15 +338,26 @@ struct TypedEntry : EntryBase {
 
 std::string JoinPath(const std::string& step, const std::string& detail);
 
+/// Throws the error again with one more step of the member path in front.
+[[noreturn]] void ThrowWithStep(const DecodingError& e, const std::string& step);
+
 // Runs f; a decoding error comes out with one more step of the member path (made only then) in front.
+// Hot loops write the try block out instead, so that nothing but the decoding is left in them.
 template <class Step, class F>
 void WithPath(const Step& step, F&& f) {
     try {
         f();
     } catch (const DecodingError& e) {
-        throw DecodingError(JoinPath(step(), e.Detail()), e.Offset());
+        ThrowWithStep(e, step());
     }
 }
+
+// The failures of the codecs that are decoded most, kept out of line so that the paths that succeed
+// stay small enough to be inlined where they are used.
+[[noreturn]] void NotOfType(const Decoder& d, const std::string& typeName, const Value& found);
+[[noreturn]] void NotAString(const Decoder& d, const Value& found);
+[[noreturn]] void NotAnEnumValue(const Decoder& d, ObjectRef at, const std::string& enumName,
+                                 const Value& stored);
 
 // --- primitives and strings --------------------------------------------------------------------------
 
@@ -388,7 +414,8 @@ public:
     void Encode(Encoder&, const M& v, Value& out) const { out = v; }
     void Decode(Decoder& d, const Value& v, M& out) const {
         const M* held = v.template If<M>();
-        if (!held) d.Fail("expected " + facts.TypeName + ", found " + Describe(v));
+        if (!held) [[unlikely]]
+            NotOfType(d, facts.TypeName, v);
         out = *held;
     }
 
@@ -405,7 +432,8 @@ public:
     const TypeFacts& Facts() const { return facts; }
     void Encode(Encoder&, const std::string& v, Value& out) const { out = v; }
     void Decode(Decoder& d, const Value& v, std::string& out) const {
-        if (!v.IsString()) d.Fail("expected a string, found " + Describe(v));
+        if (!v.IsString()) [[unlikely]]
+            NotAString(d, v);
         out.assign(v.String());
     }
 
@@ -415,16 +443,30 @@ private:
 
 // --- registered types --------------------------------------------------------------------------------
 
+template <class E>
+class EnumEntry;
+
 template <class T>
 class RegisteredCodec {
 public:
     void Resolve(const Schema& schema);
     const TypeFacts& Facts() const { return entry->Facts; }
     void Encode(Encoder& e, const T& v, Value& out) const { entry->Encode(e, v, out); }
-    void Decode(Decoder& d, const Value& v, T& out) const { entry->Decode(d, v, out); }
+    void Decode(Decoder& d, const Value& v, T& out) const {
+        // Enumerations are the most frequent records and the smallest: their entry is called directly,
+        // so that reading one is inlined where it is held.
+        if constexpr (std::is_enum_v<T>) {
+            if (enumEntry) {
+                enumEntry->Read(d, v, out);
+                return;
+            }
+        }
+        entry->Decode(d, v, out);
+    }
 
 private:
     const TypedEntry<T>* entry = nullptr;
+    const EnumEntry<T>* enumEntry = nullptr;  // when T is an enumeration registered as one
 };
 
 // --- nullable and shared -----------------------------------------------------------------------------
@@ -502,8 +544,8 @@ public:
         }
         const ObjectRef* ref = v.template If<ObjectRef>();
         if (ref) {
-            if (auto held = d.FindShared(*ref, typeid(X))) {
-                out = std::static_pointer_cast<X>(held);
+            if (const std::shared_ptr<void>* held = d.FindShared(*ref, typeid(X))) {
+                out = std::static_pointer_cast<X>(*held);
                 return;
             }
         }
@@ -532,6 +574,26 @@ concept Sequence = requires(S s, const S cs, typename S::value_type v) {
 template <class S>
 void ReserveIfPossible(S& s, std::size_t n) {
     if constexpr (requires { s.reserve(n); }) s.reserve(n);
+}
+
+/// Fills an empty sequence with the primitives the values hold; false at the first value that holds no M.
+template <class M, class S>
+bool ReadPrimitives(std::span<const Value> values, S& out) {
+    if constexpr (requires { out.resize(values.size()); }) {
+        // Written through a local iterator, which (unlike the sequence's own end) stays in a register.
+        out.resize(values.size());
+        auto it = out.begin();
+        for (const Value& v : values) {
+            if (!v.template Is<M>()) return false;
+            *it++ = *v.template If<M>();
+        }
+    } else {
+        for (const Value& v : values) {
+            if (!v.template Is<M>()) return false;
+            out.push_back(*v.template If<M>());
+        }
+    }
+    return true;
 }
 
 template <class S, class ElementCodec>
@@ -578,10 +640,19 @@ public:
         if (n > elements.size()) d.FailAt(array, "a list whose size passes its array's length");
         out.clear();
         ReserveIfPossible(out, n);
+        if constexpr (std::is_same_v<ElementCodec, PrimitiveCodec<E>>) {
+            // Runs of primitives (flags, counts) are read in one tight loop; at a value of another type
+            // the loop below reads them again, to say which and where.
+            if (ReadPrimitives<E>(elements.first(n), out)) return;
+            out.clear();
+        }
         for (std::size_t i = 0; i < n; ++i) {
             E item{};
-            WithPath([i] { return "[" + std::to_string(i) + "]"; },
-                     [&] { element.Decode(d, elements[i], item); });
+            try {
+                element.Decode(d, elements[i], item);
+            } catch (const DecodingError& e) {
+                ThrowWithStep(e, "[" + std::to_string(i) + "]");
+            }
             out.push_back(std::move(item));
         }
     }
@@ -623,7 +694,7 @@ public:
     void Decode(Decoder& d, const Value& v, S& out) const {
         const ObjectRef list = d.ExpectClass(v, info->Name);
         Decoder::Visit visit(d, list);
-        const auto& slot = d.Slots(list, this, info->Name, info->Library, wants);
+        const std::int32_t* slot = d.Slots(list, this, *info, wants);
         const auto values = d.In().Values(list);
         const std::int32_t* size = values[slot[1]].template If<std::int32_t>();
         if (!size || *size < 0) d.Fail("a list without a valid size");
@@ -721,10 +792,9 @@ public:
     void Decode(Decoder& d, const Value& v, M& out) const {
         static const Decoder::Want dictWants[] = {
             {"Version"}, {"Comparer"}, {"HashSize"}, {"KeyValuePairs", true}};
-        static const Decoder::Want pairWants[] = {{"key"}, {"value"}};
         const ObjectRef dict = d.ExpectClass(v, infos.Full->Name);
         Decoder::Visit visit(d, dict);
-        const auto& slot = d.Slots(dict, this, infos.Full->Name, infos.Full->Library, dictWants);
+        const std::int32_t* slot = d.Slots(dict, this, *infos.Full, dictWants);
         const auto values = d.In().Values(dict);
         if (!values[slot[0]].template Is<std::int32_t>()) d.Fail("a dictionary without a valid version");
         const Value& comparer = values[slot[1]];
@@ -742,24 +812,36 @@ public:
         Decoder::Visit visitArray(d, array);
         const auto entries = d.In().Values(array);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            WithPath([i] { return "KeyValuePairs[" + std::to_string(i) + "]"; },
-                     [&] {
-                         const ObjectRef pair = d.ExpectClass(entries[i], infos.Pair->Name);
-                         Decoder::Visit visitPair(d, pair);
-                         const auto& ps = d.Slots(pair, &infos, infos.Pair->Name, {}, pairWants);
-                         const auto pv = d.In().Values(pair);
-                         KeyOf<M> k{};
-                         MappedOf<M> m{};
-                         WithPath([] { return std::string("key"); }, [&] { key.Decode(d, pv[ps[0]], k); });
-                         WithPath([] { return std::string("value"); },
-                                  [&] { value.Decode(d, pv[ps[1]], m); });
-                         if (!AddEntry(out, std::move(k), std::move(m)))
-                             d.Fail("a dictionary holds one key twice");
-                     });
+            try {
+                DecodePair(d, entries[i], out);
+            } catch (const DecodingError& e) {
+                ThrowWithStep(e, "KeyValuePairs[" + std::to_string(i) + "]");
+            }
         }
     }
 
 private:
+    void DecodePair(Decoder& d, const Value& entry, M& out) const {
+        static const Decoder::Want pairWants[] = {{"key"}, {"value"}};
+        const ObjectRef pair = d.ExpectClass(entry, infos.Pair->Name);
+        Decoder::Visit visitPair(d, pair);
+        const std::int32_t* ps = d.Slots(pair, &infos, *infos.Pair, pairWants);
+        const Value* pv = d.In().Values(pair).data();
+        KeyOf<M> k{};
+        MappedOf<M> m{};
+        try {
+            key.Decode(d, pv[ps[0]], k);
+        } catch (const DecodingError& e) {
+            ThrowWithStep(e, "key");
+        }
+        try {
+            value.Decode(d, pv[ps[1]], m);
+        } catch (const DecodingError& e) {
+            ThrowWithStep(e, "value");
+        }
+        if (!AddEntry(out, std::move(k), std::move(m))) d.Fail("a dictionary holds one key twice");
+    }
+
     KeyCodec key;
     ValueCodec value;
     DictionaryInfos infos;
@@ -930,12 +1012,15 @@ public:
     void Decode(Decoder& d, const Value& v, T& object) const override {
         const ObjectRef ref = d.ExpectClass(v, info->Name);
         Decoder::Visit visit(d, ref);
-        const auto& slot = d.Slots(ref, this, info->Name, info->Library, wants);
-        const auto values = d.In().Values(ref);
+        const std::int32_t* slot = d.Slots(ref, this, *info, wants);
+        const Value* values = d.In().Values(ref).data();
         for (std::size_t i = 0; i < members.size(); ++i) {
-            const auto& m = *members[i];
-            WithPath([&] { return info->Name + "." + m.Name; },
-                     [&] { m.Decode(d, values[slot[i]], object); });
+            const MemberBase<T>& m = *members[i];
+            try {
+                m.Decode(d, values[slot[i]], object);
+            } catch (const DecodingError& e) {
+                ThrowWithStep(e, info->Name + "." + m.Name);
+            }
         }
         for (const auto& step : afterRead) step(object);
     }
@@ -976,20 +1061,22 @@ public:
         out = ref;
         e.Out().Values(ref)[0] = static_cast<Stored>(v);
     }
-    void Decode(Decoder& d, const Value& v, E& out) const override {
-        static const Decoder::Want wants[] = {{"value__"}};
+    void Decode(Decoder& d, const Value& v, E& out) const override { Read(d, v, out); }
+    /// Decode, for codecs that know the entry's type (and so may inline it).
+    [[gnu::always_inline]] void Read(Decoder& d, const Value& v, E& out) const {
         // No visit: the record holds one primitive and nothing to nest, so it can neither close a cycle
         // nor deepen the nesting, and its holder has counted it as work.
         const ObjectRef ref = d.ExpectClass(v, info->Name);
-        const auto& slot = d.Slots(ref, this, info->Name, info->Library, wants);
-        const Value& raw = d.In().Values(ref)[slot[0]];
-        const Stored* n = raw.template If<Stored>();
-        if (!n) d.FailAt(ref, "an enumeration value of " + info->Name + " that is not " + Describe(Stored{}));
+        const std::int32_t* slot = d.Slots(ref, this, *info, wants);
+        const Stored* n = d.In().Values(ref)[slot[0]].template If<Stored>();
+        if (!n) [[unlikely]]
+            NotAnEnumValue(d, ref, info->Name, Stored{});
         out = static_cast<E>(*n);
     }
 
 private:
     std::shared_ptr<const ClassInfo> info;
+    std::array<Decoder::Want, 1> wants{{{"value__"}}};
 };
 
 /// Access to a class's own container: the class itself, or what an accessor returns.
@@ -1209,6 +1296,7 @@ namespace detail {
 template <class T>
 void RegisteredCodec<T>::Resolve(const Schema& schema) {
     entry = &schema.Find<T>();
+    if constexpr (std::is_enum_v<T>) enumEntry = dynamic_cast<const EnumEntry<T>*>(entry);
 }
 
 template <class S, class ElementCodec>
