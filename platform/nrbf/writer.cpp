@@ -47,19 +47,21 @@ public:
     void Reserve(std::size_t n) {
         if (n > capacity) Grow(n - length);
     }
-    void push_back(std::uint8_t b) {
-        if (length == capacity) Grow(1);
+    [[gnu::always_inline]] void push_back(std::uint8_t b) {
+        if (length == capacity) [[unlikely]]
+            Grow(1);
         data[length++] = b;
     }
-    void Append(const void* bytes, std::size_t n) {
-        if (capacity - length < n) Grow(n);
+    [[gnu::always_inline]] void Append(const void* bytes, std::size_t n) {
+        if (capacity - length < n) [[unlikely]]
+            Grow(n);
         std::memcpy(data.get() + length, bytes, n);
         length += n;
     }
     std::vector<std::uint8_t> Take() const { return {data.get(), data.get() + length}; }
 
 private:
-    void Grow(std::size_t n) {
+    [[gnu::noinline]] void Grow(std::size_t n) {
         const std::size_t bigger = std::max(capacity * 2, length + n + 256);
         auto moved = std::make_unique_for_overwrite<std::uint8_t[]>(bigger);
         if (length) std::memcpy(moved.get(), data.get(), length);
@@ -196,7 +198,15 @@ private:
         }
     }
 
-    void PutPrimitive(const Value& v) {
+    // Int32 and Boolean are by far the most common primitives (counters, flags, every enumeration's
+    // value), so they are written in line; the rest through the general switch.
+    [[gnu::always_inline]] void PutPrimitive(const Value& v) {
+        if (const std::int32_t* n = v.If<std::int32_t>()) return Put(*n);
+        if (const bool* b = v.If<bool>()) return out.push_back(*b ? 1 : 0);
+        PutAnyPrimitive(v);
+    }
+
+    void PutAnyPrimitive(const Value& v) {
         const ValueKind kind = v.Kind();
         if (kind == ValueKind::Char || kind == ValueKind::DateTime || kind == ValueKind::Decimal) {
             const std::string_view fault = wire::PrimitiveFault(v);
@@ -399,7 +409,7 @@ private:
                 if (!info.IsSystem()) Put<std::int32_t>(library);
                 metaId = id;
             }
-            if (node.Count) stack.push_back({ref.Index, 0, &info, nullptr});
+            if (node.Count) stack.push_back({g.Values(ref).data(), node.Count, 0, &info, nullptr});
             return;
         }
         if (!node.Array) throw EncodingError("an array without array metadata");
@@ -433,19 +443,21 @@ private:
             PutAdditionalInfo(element);
         }
         if (element.Kind == BinaryType::Primitive) {
+            const ValueKind kind = KindOf(element.Primitive);  // a valid type: the array was checked
             for (const Value& v : g.Values(ref)) {
-                if (PrimitiveOf(v) != element.Primitive)
+                if (v.Kind() != kind)
                     throw EncodingError(fmt::format("an element of a {} array holds another type",
                                                     PrimitiveName(element.Primitive)));
                 PutPrimitive(v);
             }
         } else if (node.Count) {
-            stack.push_back({ref.Index, 0, nullptr, &element});
+            stack.push_back({g.Values(ref).data(), node.Count, 0, nullptr, &element});
         }
     }
 
     struct Frame {
-        std::uint32_t node;
+        const Value* values;  // the node's values, which stay put while the graph is written
+        std::uint32_t count;
         std::uint32_t next;
         const ClassInfo* cls;
         const TypeSpec* slot;
@@ -479,7 +491,7 @@ private:
     void Drain() {
         while (!stack.empty()) {
             Frame& f = stack.back();
-            const auto values = g.Values({f.node});
+            const std::span<const Value> values(f.values, f.count);
             if (f.next == values.size()) {
                 stack.pop_back();
                 continue;
