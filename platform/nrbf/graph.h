@@ -184,6 +184,27 @@ public:
     }
     ~Value() { Clear(); }
 
+    // A primitive or a reference is made in place, without a temporary value to move from.
+    Value& operator=(Null) noexcept {
+        Clear();
+        return *this;
+    }
+    Value& operator=(bool v) noexcept { return Assign(ValueKind::Boolean, v); }
+    Value& operator=(std::uint8_t v) noexcept { return Assign(ValueKind::Byte, v); }
+    Value& operator=(std::int8_t v) noexcept { return Assign(ValueKind::SByte, v); }
+    Value& operator=(char16_t v) noexcept { return Assign(ValueKind::Char, v); }
+    Value& operator=(std::int16_t v) noexcept { return Assign(ValueKind::Int16, v); }
+    Value& operator=(std::uint16_t v) noexcept { return Assign(ValueKind::UInt16, v); }
+    Value& operator=(std::int32_t v) noexcept { return Assign(ValueKind::Int32, v); }
+    Value& operator=(std::uint32_t v) noexcept { return Assign(ValueKind::UInt32, v); }
+    Value& operator=(std::int64_t v) noexcept { return Assign(ValueKind::Int64, v); }
+    Value& operator=(std::uint64_t v) noexcept { return Assign(ValueKind::UInt64, v); }
+    Value& operator=(float v) noexcept { return Assign(ValueKind::Single, v); }
+    Value& operator=(double v) noexcept { return Assign(ValueKind::Double, v); }
+    Value& operator=(TimeSpan v) noexcept { return Assign(ValueKind::TimeSpan, v); }
+    Value& operator=(DateTime v) noexcept { return Assign(ValueKind::DateTime, v); }
+    Value& operator=(ObjectRef v) noexcept { return Assign(ValueKind::Object, v); }
+
     ValueKind Kind() const { return static_cast<ValueKind>(bytes[0]); }
     bool IsNull() const { return Kind() == ValueKind::Null; }
     bool IsString() const { return Kind() == ValueKind::String; }
@@ -226,6 +247,12 @@ private:
     };
 
     void SetKind(ValueKind kind) { bytes[0] = static_cast<unsigned char>(kind); }
+    template <class T>
+    Value& Assign(ValueKind kind, T v) noexcept {
+        Clear();
+        Set(kind, v);
+        return *this;
+    }
     template <class T>
     void Set(ValueKind kind, T v) {
         SetKind(kind);

@@ -58,6 +58,18 @@ public:
         std::memcpy(data.get() + length, bytes, n);
         length += n;
     }
+    /// A record's fixed part in one go: one type byte and Int32 fields, with one check for room. (Each
+    /// store through the byte buffer would otherwise make the cursor be read back from memory.)
+    template <class... Fields>
+    [[gnu::always_inline]] void Record(std::uint8_t type, Fields... fields) {
+        constexpr std::size_t n = 1 + (sizeof(Fields) + ... + 0);
+        if (capacity - length < n) [[unlikely]]
+            Grow(n);
+        std::uint8_t* p = data.get() + length;
+        *p++ = type;
+        ((std::memcpy(p, &fields, sizeof fields), p += sizeof fields), ...);
+        length += n;
+    }
     std::vector<std::uint8_t> Take() const { return {data.get(), data.get() + length}; }
 
 private:
@@ -180,8 +192,7 @@ private:
 
     void WriteString(std::string_view text) {
         CountString(text.size());
-        PutType(RecordType::BinaryObjectString);
-        Put<std::int32_t>(nextId++);
+        out.Record(static_cast<std::uint8_t>(RecordType::BinaryObjectString), nextId++);
         PutString(text);
     }
 
@@ -364,16 +375,27 @@ private:
         }
     }
 
-    // The object id of the record that first carried this class's metadata; 0 while none has. Classes
-    // equal in content share metadata even when the graph holds them apart.
-    // The first sight of a metadata instance also checks it.
-    std::int32_t& MetadataId(const ClassInfo* info) {
+    // What the stream knows of a class: the object id of the record that first carried its metadata (0
+    // while none has), and whether all its members are primitives (enumerations, plain structs), whose
+    // values are written at once rather than through a frame.
+    struct Metadata {
+        std::int32_t id = 0;
+        bool allPrimitive = false;
+    };
+
+    // Classes equal in content share metadata even when the graph holds them apart. The first sight of a
+    // metadata instance also checks it.
+    Metadata& MetadataOf(const ClassInfo* info) {
         Recent& hit = recent[(reinterpret_cast<std::uintptr_t>(info) >> 4) % std::size(recent)];
-        if (hit.info == info) return *hit.id;
+        if (hit.info == info) return *hit.meta;
         auto it = metaByPointer.find(info);
         if (it == metaByPointer.end()) {
             CheckClass(*info);
-            it = metaByPointer.emplace(info, &metaByContent[info]).first;
+            Metadata& meta = metaByContent[info];
+            meta.allPrimitive =
+                std::all_of(info->Members.begin(), info->Members.end(),
+                            [](const MemberInfo& m) { return m.Type.Kind == BinaryType::Primitive; });
+            it = metaByPointer.emplace(info, &meta).first;
         }
         hit = {info, it->second};
         return *it->second;
@@ -390,11 +412,10 @@ private:
             if (node.Count != info.Members.size())
                 throw EncodingError(fmt::format("an object of {} has {} values for {} members", info.Name,
                                                 node.Count, info.Members.size()));
-            std::int32_t& metaId = MetadataId(&info);
+            Metadata& meta = MetadataOf(&info);
+            std::int32_t& metaId = meta.id;
             if (metaId != 0) {
-                PutType(RecordType::ClassWithId);
-                Put<std::int32_t>(id);
-                Put<std::int32_t>(metaId);
+                out.Record(static_cast<std::uint8_t>(RecordType::ClassWithId), id, metaId);
             } else {
                 const std::int32_t library = info.IsSystem() ? 0 : LibraryId(info.Library);
                 for (const auto& m : info.Members) EnsureLibrary(m.Type);
@@ -409,7 +430,18 @@ private:
                 if (!info.IsSystem()) Put<std::int32_t>(library);
                 metaId = id;
             }
-            if (node.Count) stack.push_back({g.Values(ref).data(), node.Count, 0, &info, nullptr});
+            if (!node.Count) return;
+            const Value* values = g.Values(ref).data();
+            if (!meta.allPrimitive) {
+                stack.push_back({values, node.Count, 0, &info, nullptr});
+                return;
+            }
+            for (std::uint32_t i = 0; i < node.Count; ++i) {
+                const TypeSpec& slot = info.Members[i].Type;
+                if (values[i].Kind() != KindOf(slot.Primitive))
+                    SlotError({values, node.Count, i, &info, nullptr}, SlotMismatch(slot, values[i], g));
+                PutPrimitive(values[i]);
+            }
             return;
         }
         if (!node.Array) throw EncodingError("an array without array metadata");
@@ -540,8 +572,7 @@ private:
                     id = nextId++;
                     queue.push_back(ref->Index);
                 }
-                PutType(RecordType::MemberReference);
-                Put<std::int32_t>(id);
+                out.Record(static_cast<std::uint8_t>(RecordType::MemberReference), id);
                 continue;
             }
             // A boxed primitive.
@@ -563,11 +594,11 @@ private:
     std::size_t totalElements = 0;
     std::size_t totalStringBytes = 0;
     std::unordered_map<std::string, std::int32_t> libraryIds;
-    std::unordered_map<const ClassInfo*, std::int32_t, ContentHash, ContentEqual> metaByContent;
-    std::unordered_map<const ClassInfo*, std::int32_t*> metaByPointer;  // into metaByContent
+    std::unordered_map<const ClassInfo*, Metadata, ContentHash, ContentEqual> metaByContent;
+    std::unordered_map<const ClassInfo*, Metadata*> metaByPointer;  // into metaByContent
     struct Recent {
         const ClassInfo* info = nullptr;
-        std::int32_t* id = nullptr;
+        Metadata* meta = nullptr;
     };
     Recent recent[16];  // a direct-mapped cache in front of metaByPointer
     std::unordered_set<const ArrayInfo*> checkedArrays;
