@@ -27,6 +27,7 @@ ObjectRef Encoder::Comparer(const std::shared_ptr<const ClassInfo>& info) {
 
 Decoder::Decoder(const Graph& graph, const Limits& limits)
     : graph(graph),
+      nodeCount(graph.NodeCount()),
       active(graph.NodeCount(), Mark::Idle),
       maxDepth(limits.MaxDecodeDepth),
       workLimit(4 * (graph.ValueCount() + graph.NodeCount()) + 65536) {}
@@ -62,11 +63,10 @@ const std::int32_t* Decoder::FindSlots(ObjectRef object, const void* owner, cons
                                        std::span<const Want> wants) {
     const Node& node = graph.At(object);
     const ClassInfo* info = node.Class;
-    const auto key = std::make_pair(static_cast<const void*>(info), owner);
     RecentSlots& hit = recent[RecentIndex(info, owner)];
-    if (const auto it = slots.find(key); it != slots.end()) {
-        hit = {key.first, owner, it->second.data()};
-        return hit.slots;
+    if (const std::int32_t* const* known = slots.Find(info, owner)) {
+        hit = {info, owner, *known};
+        return *known;
     }
     const std::string_view name = expected.Name;
     const std::string_view library = expected.Library;
@@ -78,7 +78,8 @@ const std::int32_t* Decoder::FindSlots(ObjectRef object, const void* owner, cons
                                                          : std::string_view(info->Library),
                                    library.empty() ? std::string_view("(platform)") : library));
     if (node.Count != info->Members.size()) FailAt(object, "an object whose values do not match its members");
-    std::vector<std::int32_t> found(wants.size(), -1);
+    std::int32_t* found = NewSlots(wants.size());
+    std::fill_n(found, wants.size(), -1);
     for (std::size_t i = 0; i < info->Members.size(); ++i) {
         const std::string& member = info->Members[i].Name;
         std::size_t j = 0;
@@ -91,17 +92,20 @@ const std::int32_t* Decoder::FindSlots(ObjectRef object, const void* owner, cons
     for (std::size_t j = 0; j < wants.size(); ++j)
         if (found[j] < 0 && !wants[j].Optional)
             FailAt(object, fmt::format("class {} lacks the member {}", name, wants[j].Name));
-    const auto& stored = slots.emplace(key, std::move(found)).first->second;
-    hit = {key.first, owner, stored.data()};
-    return hit.slots;
+    slots.Insert(info, owner, found);
+    hit = {info, owner, found};
+    return found;
 }
 
-void Decoder::AddShared(ObjectRef object, const std::type_info& type, std::shared_ptr<void> decoded) {
-    if (sharedIndex.empty()) sharedIndex.resize(graph.NodeCount());
-    std::uint32_t& index = sharedIndex[object.Index];
-    if (index != 0) return;
-    decodedShared.push_back({&type, std::move(decoded)});
-    index = static_cast<std::uint32_t>(decodedShared.size());
+std::int32_t* Decoder::NewSlots(std::size_t count) {
+    if (count > slotsFree.size()) {
+        const std::size_t size = std::max<std::size_t>(count, 256);
+        slotBlocks.push_back(std::make_unique<std::int32_t[]>(size));
+        slotsFree = {slotBlocks.back().get(), size};
+    }
+    std::int32_t* taken = slotsFree.data();
+    slotsFree = slotsFree.subspan(count);
+    return taken;
 }
 
 // --- helpers -------------------------------------------------------------------------------------------

@@ -196,10 +196,12 @@ public:
     // The checks made for every object are forced inline: a unit that registers many classes reaches
     // the compiler's limit of inlining growth, and a call costs as much as the check itself.
     [[gnu::always_inline]] ObjectRef ExpectClass(const Value& value, std::string_view what) {
-        const ObjectRef* ref = value.If<ObjectRef>();
-        if (!ref || !graph.Contains(*ref) || graph.At(*ref).Kind != NodeKind::Class) [[unlikely]]
+        if (!value.Is<ObjectRef>()) [[unlikely]]
             NotAClass(value, what);
-        return *ref;
+        const ObjectRef ref = *value.If<ObjectRef>();
+        if (ref.Index >= nodeCount || graph.At(ref).Kind != NodeKind::Class) [[unlikely]]
+            NotAClass(value, what);
+        return ref;
     }
     /// `expected` gives the class name and library asked for.
     [[gnu::always_inline]] const std::int32_t* Slots(ObjectRef object, const void* owner,
@@ -249,22 +251,25 @@ public:
         const Shared& held = decodedShared[sharedIndex[object.Index] - 1];
         return held.type == &type ? &held.object : nullptr;
     }
-    void AddShared(ObjectRef object, const std::type_info& type, std::shared_ptr<void> decoded);
+    /// Records what the node was decoded into; the first C++ type it was decoded as keeps it.
+    void AddShared(ObjectRef object, const std::type_info& type, const std::shared_ptr<void>& decoded) {
+        if (sharedIndex.empty()) [[unlikely]]
+            sharedIndex.resize(nodeCount);
+        std::uint32_t& index = sharedIndex[object.Index];
+        if (index != 0) return;
+        decodedShared.push_back({&type, decoded});
+        index = static_cast<std::uint32_t>(decodedShared.size());
+    }
 
 private:
     static constexpr std::uint32_t NoObject = 0xFFFFFFFFu;
     // Whether a node is being decoded. Not a character type, so that marking a node is known not to
     // change the graph the decoder reads (and loads from it need not be repeated after).
     enum class Mark : std::uint8_t { Idle, Active };
-    struct KeyHash {
-        std::size_t operator()(const std::pair<const void*, const void*>& k) const {
-            return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
-        }
-    };
     struct RecentSlots {
         const void* info = nullptr;
         const void* owner = nullptr;
-        const std::int32_t* slots = nullptr;  // the data of a vector in `slots`, which never changes
+        const std::int32_t* slots = nullptr;  // in `slotBlocks`
     };
     // The cache slot of a (metadata, owner) pair. Both are heap addresses with their low bits always
     // clear, so they are mixed by multiplication and the slot taken from the top bits.
@@ -284,15 +289,21 @@ private:
     [[noreturn]] void Refuse(ObjectRef object) const;
     const std::int32_t* FindSlots(ObjectRef object, const void* owner, const ClassInfo& expected,
                                   std::span<const Want> wants);
+    std::int32_t* NewSlots(std::size_t count);
 
     const Graph& graph;
+    std::size_t nodeCount;  // the graph's, which does not change while it is decoded
     std::vector<Mark> active;
     std::size_t depth = 0;
     std::size_t maxDepth;
     std::size_t work = 0;
     std::size_t workLimit;
     std::uint32_t current = NoObject;
-    std::unordered_map<std::pair<const void*, const void*>, std::vector<std::int32_t>, KeyHash> slots;
+    // The member slots of each (metadata, owner) pair met, in blocks that never move, since codecs
+    // hold on to them while they decode the members.
+    detail::PointerPairMap<const std::int32_t*> slots;
+    std::vector<std::unique_ptr<std::int32_t[]>> slotBlocks;
+    std::span<std::int32_t> slotsFree;     // the unused end of the last block
     std::array<RecentSlots, 64> recent{};  // a direct-mapped cache in front of `slots`
     // What nodes were decoded into through a shared pointer (a node asked for as a second C++ type,
     // which only a hostile input makes happen, is decoded again instead): per node, one more than its
@@ -413,10 +424,9 @@ public:
     const TypeFacts& Facts() const { return facts; }
     void Encode(Encoder&, const M& v, Value& out) const { out = v; }
     void Decode(Decoder& d, const Value& v, M& out) const {
-        const M* held = v.template If<M>();
-        if (!held) [[unlikely]]
+        if (!v.template Is<M>()) [[unlikely]]
             NotOfType(d, facts.TypeName, v);
-        out = *held;
+        out = *v.template If<M>();
     }
 
 private:
@@ -511,6 +521,14 @@ public:
     void Decode(Decoder& d, const Value& v, W& out) const {
         if (v.IsNull()) {
             Traits::Reset(out);
+            return;
+        }
+        if constexpr (std::is_same_v<W, std::optional<std::string>> &&
+                      std::is_same_v<InnerCodec, StringCodec>) {
+            // A text is made straight from the stored one, not made empty and then assigned.
+            if (!v.IsString()) [[unlikely]]
+                NotAString(d, v);
+            out.emplace(v.String());
             return;
         }
         inner.Decode(d, v, Traits::Make(out));
@@ -1014,8 +1032,11 @@ public:
         Decoder::Visit visit(d, ref);
         const std::int32_t* slot = d.Slots(ref, this, *info, wants);
         const Value* values = d.In().Values(ref).data();
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const MemberBase<T>& m = *members[i];
+        // The bounds are taken once: the compiler cannot tell that the members' calls leave them be.
+        const std::unique_ptr<MemberBase<T>>* member = members.data();
+        const std::size_t n = members.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const MemberBase<T>& m = *member[i];
             try {
                 m.Decode(d, values[slot[i]], object);
             } catch (const DecodingError& e) {
@@ -1068,10 +1089,10 @@ public:
         // nor deepen the nesting, and its holder has counted it as work.
         const ObjectRef ref = d.ExpectClass(v, info->Name);
         const std::int32_t* slot = d.Slots(ref, this, *info, wants);
-        const Stored* n = d.In().Values(ref)[slot[0]].template If<Stored>();
-        if (!n) [[unlikely]]
+        const Value& stored = d.In().Values(ref)[slot[0]];
+        if (!stored.template Is<Stored>()) [[unlikely]]
             NotAnEnumValue(d, ref, info->Name, Stored{});
-        out = static_cast<E>(*n);
+        out = static_cast<E>(*stored.template If<Stored>());
     }
 
 private:
