@@ -195,7 +195,7 @@ public:
     };
     // The checks made for every object are forced inline: a unit that registers many classes reaches
     // the compiler's limit of inlining growth, and a call costs as much as the check itself.
-    [[gnu::always_inline]] ObjectRef ExpectClass(const Value& value, std::string_view what) {
+    [[gnu::always_inline]] ObjectRef ExpectClass(const Value& value, const std::string& what) {
         if (!value.Is<ObjectRef>()) [[unlikely]]
             NotAClass(value, what);
         const ObjectRef ref = *value.If<ObjectRef>();
@@ -212,6 +212,19 @@ public:
         if (hit.info == info && hit.owner == owner) [[likely]]
             return hit.slots;
         return FindSlots(object, owner, expected, wants);
+    }
+    /// The value of the one member `owner` asks for of the class object `value` refers to, when an
+    /// object of its class has been through `Slots` for that owner before; null otherwise (also for
+    /// anything that is no class object), and then `ExpectClass` and `Slots` say what is wrong.
+    [[gnu::always_inline]] const Value* KnownSingleMember(const Value& value, const void* owner) const {
+        if (!value.Is<ObjectRef>()) return nullptr;
+        const ObjectRef ref = *value.If<ObjectRef>();
+        if (ref.Index >= nodeCount) return nullptr;
+        const Node& node = graph.At(ref);
+        if (node.Kind != NodeKind::Class) return nullptr;
+        const RecentSlots& hit = recent[RecentIndex(node.Class, owner)];
+        if (hit.info != node.Class || hit.owner != owner) return nullptr;
+        return &graph.Values(ref)[hit.slots[0]];
     }
     /// The array `value` refers to (single or jagged).
     ObjectRef ExpectArray(const Value& value, std::string_view what);
@@ -1085,6 +1098,18 @@ public:
     void Decode(Decoder& d, const Value& v, E& out) const override { Read(d, v, out); }
     /// Decode, for codecs that know the entry's type (and so may inline it).
     [[gnu::always_inline]] void Read(Decoder& d, const Value& v, E& out) const {
+        // A record of a class already checked needs only its value looked at. The rest is out of line,
+        // so that what is inlined here makes no call and needs no frame.
+        const Value* known = d.KnownSingleMember(v, this);
+        if (known && known->template Is<Stored>()) [[likely]] {
+            out = static_cast<E>(*known->template If<Stored>());
+            return;
+        }
+        ReadChecked(d, v, out);
+    }
+
+private:
+    [[gnu::noinline]] void ReadChecked(Decoder& d, const Value& v, E& out) const {
         // No visit: the record holds one primitive and nothing to nest, so it can neither close a cycle
         // nor deepen the nesting, and its holder has counted it as work.
         const ObjectRef ref = d.ExpectClass(v, info->Name);
@@ -1095,7 +1120,6 @@ public:
         out = static_cast<E>(*stored.template If<Stored>());
     }
 
-private:
     std::shared_ptr<const ClassInfo> info;
     std::array<Decoder::Want, 1> wants{{{"value__"}}};
 };

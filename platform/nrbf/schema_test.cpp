@@ -187,6 +187,28 @@ TEST_F(SchemaTest, RefusesGraphsThatAreNotOfItsClasses) {
         {"a null where a struct is",
          [](Graph& g, ObjectRef r) { At(g, Ref(At(g, r, "First")), "Hue") = Null{}; },
          "expected an object of Ostrevan.Interop.Colour, found null"},
+        // Arrays and maps read their elements in tight loops; a fault is still named by its place.
+        {"a flag of another type",
+         [](Graph& g, ObjectRef r) { g.Values(Ref(At(g, r, "Flags")))[2] = std::int32_t{1}; },
+         "Ostrevan.Interop.Album.Flags[2]: expected System.Boolean, found a value of System.Int32"},
+        {"a number where a note is",
+         [](Graph& g, ObjectRef r) {
+             g.Values(Ref(At(g, Ref(At(g, r, "Notes")), "_items")))[2] = std::int32_t{5};
+         },
+         "Ostrevan.Interop.Album.Notes: _items[2]: expected a string, found a value of System.Int32"},
+        {"an enum of another class in a list",
+         [](Graph& g, ObjectRef r) {
+             g.Values(Ref(At(g, Ref(At(g, r, "Sizes")), "_items")))[3] = At(g, Ref(At(g, r, "First")), "Hue");
+         },
+         "Ostrevan.Interop.Album.Sizes: _items[3]: expected an object of Ostrevan.Interop.Size, found one of "
+         "Ostrevan.Interop.Colour"},
+        {"a count of another width",
+         [](Graph& g, ObjectRef r) {
+             const auto pairs = g.Values(Ref(At(g, Ref(At(g, r, "Counts")), "KeyValuePairs")));
+             g.Values(Ref(pairs[1]))[1] = std::int64_t{1};
+         },
+         "Ostrevan.Interop.Album.Counts: KeyValuePairs[1]: value: expected System.Int32, found a value of "
+         "System.Int64"},
     };
     for (const auto& f : faults) {
         Graph g = schema.ToGraph(SampleAlbum());
