@@ -213,9 +213,10 @@ public:
             return hit.slots;
         return FindSlots(object, owner, expected, wants);
     }
-    /// The value of the one member `owner` asks for of the class object `value` refers to, when an
-    /// object of its class has been through `Slots` for that owner before; null otherwise (also for
-    /// anything that is no class object), and then `ExpectClass` and `Slots` say what is wrong.
+    /// The value of the first member `owner` asks for (one that is not optional) of the class object
+    /// `value` refers to, when an object of its class has been through `Slots` for that owner before;
+    /// null otherwise (also for anything that is no class object), and then `ExpectClass` and `Slots`
+    /// say what is wrong.
     [[gnu::always_inline]] const Value* KnownSingleMember(const Value& value, const void* owner) const {
         if (!value.Is<ObjectRef>()) return nullptr;
         const ObjectRef ref = *value.If<ObjectRef>();
@@ -538,9 +539,12 @@ public:
         }
         if constexpr (std::is_same_v<W, std::optional<std::string>> &&
                       std::is_same_v<InnerCodec, StringCodec>) {
-            // A text is made straight from the stored one, not made empty and then assigned.
-            if (!v.IsString()) [[unlikely]]
+            // A text is made straight from the stored one, not made empty and then assigned (which is
+            // what a value of another type still finds).
+            if (!v.IsString()) [[unlikely]] {
+                out.emplace();
                 NotAString(d, v);
+            }
             out.emplace(v.String());
             return;
         }
@@ -627,6 +631,27 @@ bool ReadPrimitives(std::span<const Value> values, S& out) {
     return true;
 }
 
+/// Fills an empty sequence with the texts the values hold (and nulls, for optional texts); false at the
+/// first value that holds anything else.
+template <class S>
+bool ReadTexts(std::span<const Value> values, S& out) {
+    using E = typename S::value_type;
+    for (const Value& v : values) {
+        if (v.IsString()) {
+            // Made in place from the stored text, not made empty, assigned and moved.
+            if constexpr (requires { out.emplace_back(v.String()); })
+                out.emplace_back(v.String());
+            else
+                out.push_back(E(v.String()));
+        } else if (std::is_same_v<E, std::optional<std::string>> && v.IsNull()) {
+            out.push_back(E());
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <class S, class ElementCodec>
 class ArrayCodec {
 public:
@@ -671,10 +696,15 @@ public:
         if (n > elements.size()) d.FailAt(array, "a list whose size passes its array's length");
         out.clear();
         ReserveIfPossible(out, n);
+        // Runs of primitives (flags, counts) and of texts are read in one tight loop; at a value of
+        // another type the loop below reads them again, to say which and where.
         if constexpr (std::is_same_v<ElementCodec, PrimitiveCodec<E>>) {
-            // Runs of primitives (flags, counts) are read in one tight loop; at a value of another type
-            // the loop below reads them again, to say which and where.
             if (ReadPrimitives<E>(elements.first(n), out)) return;
+            out.clear();
+        } else if constexpr (std::is_same_v<ElementCodec, StringCodec> ||
+                             std::is_same_v<ElementCodec,
+                                            NullableCodec<std::optional<std::string>, StringCodec>>) {
+            if (ReadTexts(elements.first(n), out)) return;
             out.clear();
         }
         for (std::size_t i = 0; i < n; ++i) {
