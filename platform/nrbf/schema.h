@@ -614,7 +614,14 @@ void ReserveIfPossible(S& s, std::size_t n) {
 /// Fills an empty sequence with the primitives the values hold; false at the first value that holds no M.
 template <class M, class S>
 bool ReadPrimitives(std::span<const Value> values, S& out) {
-    if constexpr (requires { out.resize(values.size()); }) {
+    if constexpr (std::is_same_v<M, bool> && requires { out.resize(values.size()), out[0] = true; }) {
+        // Flags (packed, in a vector<bool>) start clear and only the set ones are written.
+        out.resize(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!values[i].template Is<bool>()) return false;
+            if (*values[i].template If<bool>()) out[i] = true;
+        }
+    } else if constexpr (requires { out.resize(values.size()); }) {
         // Written through a local iterator, which (unlike the sequence's own end) stays in a register.
         out.resize(values.size());
         auto it = out.begin();
