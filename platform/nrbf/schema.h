@@ -566,6 +566,9 @@ public:
     void Encode(Encoder& e, const std::shared_ptr<X>& v, Value& out) const {
         if (!v) {
             out = Null{};
+        } else if (v.use_count() == 1) {
+            // No other pointer shares the object, so nothing else can reach it: it needs no identity.
+            inner.Encode(e, *v, out);
         } else if (const auto held = e.FindShared(v.get(), typeid(X))) {
             out = *held;
         } else {
