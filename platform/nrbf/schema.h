@@ -186,9 +186,10 @@ public:
     [[noreturn]] void Fail(std::string detail) const;
     [[noreturn]] void FailAt(ObjectRef at, std::string detail) const;
 
-    /// The class object `value` refers to, which must be of class `name` in `library` (empty: the
-    /// platform library), with the given members (an optional one may be absent). Returns the member
-    /// slots in the order asked, -1 for an absent optional member. `owner` keys the cached mapping.
+    /// The class object `value` refers to (`ExpectClass`), which must be of the class `expected` names
+    /// (its name and library; empty: the platform library), with the given members (an optional one
+    /// may be absent). `Slots` returns the member slots in the order asked, -1 for an absent optional
+    /// member; `owner` keys the cached mapping.
     struct Want {
         std::string Name;
         bool Optional = false;
@@ -203,7 +204,6 @@ public:
             NotAClass(value, what);
         return ref;
     }
-    /// `expected` gives the class name and library asked for.
     [[gnu::always_inline]] const std::int32_t* Slots(ObjectRef object, const void* owner,
                                                      const ClassInfo& expected, std::span<const Want> wants) {
         // Objects of one class come in runs: the cache in front is looked at here, in the caller.
