@@ -1,10 +1,12 @@
 // The cost of the NRBF codec: encoding and decoding "config.bin" (the game's own settings schema) and a
 // large generic graph (an album of about 70 KB: nested classes, shared objects, string and bool arrays,
 // enums, lists and enum-keyed dictionaries), each beside the reference formatter (Mono's
-// BinaryFormatter, run once per process on the same bytes, median of its runs) as "reference_ms" and
-// "speedup" (the reference's time over ours). Without Mono those counters are absent and the label says so.
+// BinaryFormatter, run once per process on the same bytes and the same core, median of its runs) as
+// "reference_ms" and "speedup" (the reference's time over ours). Without Mono those counters are absent and
+// the label says so.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,8 +88,24 @@ struct Reference {
     std::string Why;
 };
 
+// The cores of a shared host run at different speeds (here up to twice apart, as other guests load
+// them), so the two sides of a speed-up are timed on one core: the first reference run binds this process
+// to the core it is on, and the reference process, started from it, inherits the binding.
+void StayOnThisCore() {
+    static const bool bound = [] {
+        const int core = ::sched_getcpu();
+        if (core < 0) return false;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(core, &set);
+        return ::sched_setaffinity(0, sizeof set, &set) == 0;
+    }();
+    (void)bound;
+}
+
 Reference RunReference(const std::string& name, const std::vector<std::uint8_t>& bytes, int iterations,
                        const std::string& expectedShape) {
+    StayOnThisCore();
     const auto formatter = sample::FindReferenceFormatter();
     if (!formatter) return {{}, {}, "no reference formatter (Mono missing at build time)"};
     const auto file =

@@ -170,11 +170,35 @@ void Graph::Reserve(std::size_t nodeCount, std::size_t valueCount) {
     if (valueCount > chunkLeft) PushChunk(valueCount);
 }
 
+void Graph::SetLongString(Value& slot, std::string_view text) {
+    if (text.size() > 0xFFFFFFFFu) throw std::length_error("text too long");
+    constexpr std::size_t align = alignof(Value::Text);
+    const std::size_t need = (offsetof(Value::Text, chars) + text.size() + align - 1) / align * align;
+    if (need > textLeft) {
+        // Blocks double up to a bound, like the value chunks.
+        textBlockSize = std::max<std::size_t>(
+            need, textBlocks.empty() ? 4096 : std::min<std::size_t>(textBlockSize * 2, 1u << 16));
+        textBlocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(textBlockSize));
+        textNext = textBlocks.back().get();
+        textLeft = textBlockSize;
+    }
+    auto* block = ::new (textNext) Value::Text;
+    block->size = static_cast<std::uint32_t>(text.size());
+    std::memcpy(block->chars, text.data(), text.size());
+    textNext += need;
+    textLeft -= need;
+    slot = Null{};
+    slot.SetGraphText(ValueKind::String, block);
+}
+
 void Graph::Release() noexcept {
     for (Chunk& chunk : chunks) std::destroy_n(chunk.storage.get(), chunk.used);
     chunks.clear();
     chunkNext = nullptr;
     chunkLeft = chunkSize = valueCount = 0;
+    textBlocks.clear();
+    textNext = nullptr;
+    textLeft = textBlockSize = 0;
 }
 
 void Graph::Take(Graph& other) noexcept {
@@ -185,6 +209,10 @@ void Graph::Take(Graph& other) noexcept {
     chunkLeft = other.chunkLeft;
     chunkSize = other.chunkSize;
     valueCount = other.valueCount;
+    textBlocks = std::move(other.textBlocks);
+    textNext = other.textNext;
+    textLeft = other.textLeft;
+    textBlockSize = other.textBlockSize;
     held = std::move(other.held);
     heldSet = std::move(other.heldSet);
     recentlyHeld = other.recentlyHeld;
@@ -192,6 +220,9 @@ void Graph::Take(Graph& other) noexcept {
     other.chunks.clear();
     other.chunkNext = nullptr;
     other.chunkLeft = other.chunkSize = other.valueCount = 0;
+    other.textBlocks.clear();
+    other.textNext = nullptr;
+    other.textLeft = other.textBlockSize = 0;
     other.held.clear();
     other.heldSet.clear();
     other.recentlyHeld = {};

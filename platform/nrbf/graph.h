@@ -161,12 +161,18 @@ public:
     Value(const Decimal& v) { SetText(ValueKind::Decimal, v.Text); }
 
     Value(const Value& other) {
-        if (other.HasLongText())
+        if (other.HasBlock())
             SetText(other.Kind(), other.TextView());
         else
             std::memcpy(bytes, other.bytes, sizeof bytes);
     }
+    // A text kept in a graph's own store is copied rather than taken, so that a value moved out of a graph
+    // never outlives the store (an allocation failure here ends the program, as for any small block).
     Value(Value&& other) noexcept {
+        if (other.HasGraphText()) {
+            SetText(other.Kind(), other.TextView());
+            return;
+        }
         std::memcpy(bytes, other.bytes, sizeof bytes);
         other.SetKind(ValueKind::Null);
     }
@@ -177,6 +183,10 @@ public:
     Value& operator=(Value&& other) noexcept {
         if (this != &other) {
             Clear();
+            if (other.HasGraphText()) {
+                SetText(other.Kind(), other.TextView());
+                return *this;
+            }
             std::memcpy(bytes, other.bytes, sizeof bytes);
             other.SetKind(ValueKind::Null);
         }
@@ -239,7 +249,9 @@ public:
     }
 
 private:
-    static constexpr std::uint8_t LongText = 0xFF;
+    friend class Graph;
+    static constexpr std::uint8_t LongText = 0xFF;   // a block of the value's own
+    static constexpr std::uint8_t GraphText = 0xFE;  // a block in the store of the graph holding the value
     static constexpr std::size_t InlineText = 14;
     struct Text {
         std::uint32_t size;
@@ -288,9 +300,16 @@ private:
     void SetLongText(ValueKind kind, std::string_view text);
     bool HasText() const { return Kind() == ValueKind::String || Kind() == ValueKind::Decimal; }
     bool HasLongText() const { return HasText() && bytes[1] == LongText; }
+    bool HasGraphText() const { return HasText() && bytes[1] == GraphText; }
+    bool HasBlock() const { return HasText() && bytes[1] >= GraphText; }
     const Text* LongTextBlock() const { return *std::launder(reinterpret_cast<Text* const*>(bytes + 8)); }
+    void SetGraphText(ValueKind kind, const Text* block) {
+        SetKind(kind);
+        bytes[1] = GraphText;
+        ::new (bytes + 8) const Text*(block);
+    }
     std::string_view TextView() const {
-        if (bytes[1] != LongText) return {reinterpret_cast<const char*>(bytes + 2), bytes[1]};
+        if (bytes[1] < GraphText) return {reinterpret_cast<const char*>(bytes + 2), bytes[1]};
         const Text* text = LongTextBlock();
         return {text->chars, text->size};
     }
@@ -470,6 +489,15 @@ public:
     std::span<const Value> Values(ObjectRef ref) const {
         return {nodes[ref.Index].values, nodes[ref.Index].Count};
     }
+    /// Puts a string into `slot`, one of this graph's values. A long text goes to the graph's own store,
+    /// freed with the graph, rather than to a block of its own: readers put thousands.
+    void SetString(Value& slot, std::string_view text) {
+        if (text.size() <= Value::InlineText) {
+            slot = Value(text);
+            return;
+        }
+        SetLongString(slot, text);
+    }
     /// A class object's member value by name; null when the member does not exist.
     const Value* Member(ObjectRef ref, std::string_view name) const;
 
@@ -507,6 +535,7 @@ private:
         chunkLeft -= count;
         return data;
     }
+    void SetLongString(Value& slot, std::string_view text);
     void NewChunk(std::size_t atLeast);
     void PushChunk(std::size_t size);
     [[noreturn]] static void TooLarge();
@@ -540,6 +569,11 @@ private:
     std::size_t chunkLeft = 0;
     std::size_t chunkSize = 0;
     std::size_t valueCount = 0;
+    // The store of long texts: blocks that never move, taken in turn, freed only with the graph.
+    std::vector<std::unique_ptr<unsigned char[]>> textBlocks;
+    unsigned char* textNext = nullptr;
+    std::size_t textLeft = 0;
+    std::size_t textBlockSize = 0;
     // The metadata the nodes point to, each instance once.
     std::vector<std::shared_ptr<const void>> held;
     std::unordered_set<const void*> heldSet;

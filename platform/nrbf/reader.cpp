@@ -701,7 +701,7 @@ private:
                         slot.Kind != BinaryType::SystemClass)
                         Fail("a string where the member type allows none", at);
                     Register(id, Target::SlotString, owner.Index, index, at);
-                    Emplace(f.values[index], text);
+                    graph.SetString(f.values[index], text);
                     ++f.next;
                     break;
                 }

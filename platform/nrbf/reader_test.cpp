@@ -334,6 +334,41 @@ TEST(Reader, ResolvesForwardReferencesAndLibrariesAmongMembers) {
     EXPECT_EQ(g.At(item).Offset, 49u);
 }
 
+// Long texts of a read graph live in the graph's own store: copies of the graph, a graph moved away, and
+// values copied or moved out of it must keep their texts after the original is gone.
+TEST(Reader, LongTextsOutliveTheGraphTheyWereReadInto) {
+    constexpr std::int32_t count = 300;  // more than one block of the store
+    auto text = [](std::int32_t i) {
+        return "a text long enough to be kept apart, number " + std::to_string(i);
+    };
+    StreamBuilder stream;
+    stream.Header().U8(17).I32(1).I32(count);
+    for (std::int32_t i = 0; i < count; ++i) stream.String(i + 2, text(i));
+    const Bytes bytes = stream.End().bytes;
+
+    std::optional<Graph> copy;
+    std::optional<Graph> moved;
+    Value copiedOut, movedOut;
+    {
+        Graph g = Read(bytes);
+        copy.emplace(g);
+        const auto elements = g.Values(g.Root.Get<ObjectRef>());
+        copiedOut = elements[7];
+        movedOut = std::move(elements[8]);
+        EXPECT_EQ(elements[8].String(), text(8)) << "a text of the graph stays in the graph";
+        moved.emplace(std::move(g));
+    }
+    EXPECT_EQ(copiedOut.String(), text(7));
+    EXPECT_EQ(movedOut.String(), text(8));
+    for (const Graph* g : {&*copy, &*moved}) {
+        const auto elements = g->Values(g->Root.Get<ObjectRef>());
+        for (std::int32_t i = 0; i < count; ++i) ASSERT_EQ(elements[i].String(), text(i)) << i;
+    }
+    moved.reset();
+    const auto elements = copy->Values(copy->Root.Get<ObjectRef>());
+    EXPECT_EQ(elements[count - 1].String(), text(count - 1));
+}
+
 TEST(Reader, ReadsAStringReferencedTwiceAsTwoEqualValues) {
     const Bytes bytes =
         StreamBuilder().Header().U8(17).I32(1).I32(3).String(2, "same").Null().Reference(2).End().bytes;
