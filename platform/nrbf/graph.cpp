@@ -149,6 +149,8 @@ void Graph::NewChunk(std::size_t atLeast) {
 }
 
 void Graph::PushChunk(std::size_t size) {
+    if (!chunks.empty())
+        chunks.back().used = static_cast<std::size_t>(chunkNext - chunks.back().storage.get());
     chunkSize = size;
     chunks.push_back(
         {std::unique_ptr<Value, Chunk::Free>(static_cast<Value*>(::operator new(chunkSize * sizeof(Value)))),
@@ -192,6 +194,8 @@ void Graph::SetLongString(Value& slot, std::string_view text) {
 }
 
 void Graph::Release() noexcept {
+    if (!chunks.empty())
+        chunks.back().used = static_cast<std::size_t>(chunkNext - chunks.back().storage.get());
     for (Chunk& chunk : chunks) std::destroy_n(chunk.storage.get(), chunk.used);
     chunks.clear();
     chunkNext = nullptr;

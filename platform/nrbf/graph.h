@@ -530,7 +530,6 @@ private:
         if (count > chunkLeft) NewChunk(count);
         Value* data = chunkNext;
         std::uninitialized_value_construct_n(data, count);
-        chunks.back().used += count;
         chunkNext += count;
         chunkLeft -= count;
         return data;
@@ -562,7 +561,7 @@ private:
             void operator()(Value* p) const { ::operator delete(p); }
         };
         std::unique_ptr<Value, Free> storage;
-        std::size_t used = 0;
+        std::size_t used = 0;  // values made; for the last chunk, kept in `chunkNext` until it is full
     };
     std::vector<Chunk> chunks;
     Value* chunkNext = nullptr;

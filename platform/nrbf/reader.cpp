@@ -758,6 +758,14 @@ private:
         for (const Fixup& f : fixups) {
             const Target* t = ids.Find(f.id);
             if (!t) Fail(fmt::format("a reference to object {}, which is not in the stream", f.id), f.at);
+            const TypeSpec& slot = SlotOf(f);
+            if (t->kind == Target::Node &&
+                (slot.Kind == BinaryType::Class || slot.Kind == BinaryType::SystemClass ||
+                 slot.Kind == BinaryType::Object)) {
+                // An object fits any class member: the common case, with nothing to check.
+                graph.Values({f.node})[f.index] = ObjectRef{t->node};
+                continue;
+            }
             Value v;
             if (t->kind == Target::Node) {
                 v = ObjectRef{t->node};
@@ -765,7 +773,7 @@ private:
                 CountString(StringOf(*t).String().size(), f.at);
                 v = StringOf(*t);
             }
-            const std::string_view mismatch = SlotMismatch(SlotOf(f), v, graph);
+            const std::string_view mismatch = SlotMismatch(slot, v, graph);
             if (!mismatch.empty()) Fail(fmt::format("reference to object {}: {}", f.id, mismatch), f.at);
             graph.Values({f.node})[f.index] = std::move(v);
         }
