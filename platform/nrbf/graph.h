@@ -493,7 +493,8 @@ public:
     /// freed with the graph, rather than to a block of its own: readers put thousands.
     void SetString(Value& slot, std::string_view text) {
         if (text.size() <= Value::InlineText) {
-            slot = Value(text);
+            std::destroy_at(&slot);
+            std::construct_at(&slot, text);
             return;
         }
         SetLongString(slot, text);

@@ -179,13 +179,11 @@ private:
     // A length-prefixed UTF-8 string: the byte length in 7-bit groups (at most five, below 2^31).
     std::string_view ReadStringView() {
         const std::size_t at = pos;
-        std::uint32_t length = 0;
-        for (int shift = 0;; shift += 7) {
-            const std::uint8_t b = U8();
-            if (shift == 28 && b > 0x07) Fail("a string length that does not fit 31 bits", at);
-            length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
-        }
+        std::uint32_t length;
+        if (pos < in.size() && in[pos] < 0x80)
+            length = in[pos++];  // most texts are shorter than 128 bytes: their length is one byte
+        else
+            length = ReadLongLength(at);
         if (length > limits.MaxStringBytes)
             Fail(fmt::format("a string of {} bytes, over the limit", length), at);
         Need(length);
@@ -194,6 +192,18 @@ private:
         pos += length;
         return text;
     }
+
+    // A length-prefixed string's length: 7-bit groups, low first (at most five, below 2^31).
+    std::uint32_t ReadLongLength(std::size_t at) {
+        std::uint32_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t b = U8();
+            if (shift == 28 && b > 0x07) Fail("a string length that does not fit 31 bits", at);
+            length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return length;
+        }
+    }
+
     std::string ReadString() { return std::string(ReadStringView()); }
 
     std::string ReadName(const char* what) {
