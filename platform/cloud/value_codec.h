@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/cloud/value.h"
+#include "platform/core/text.h"
 
 namespace platform::cloud {
 
@@ -16,7 +17,6 @@ Value DecodeValue(std::string_view text);
 std::string EncodeMap(const Map& map);
 Map DecodeMap(std::string_view text);
 
-/// True when the text is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
+using core::IsValidUtf8;
 
 }  // namespace platform::cloud

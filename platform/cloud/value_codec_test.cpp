@@ -58,20 +58,5 @@ TEST(CloudValueCodec, CorruptTextIsADataLossError) {
     EXPECT_THROW(DecodeMap("[1]"), CloudError);
 }
 
-TEST(CloudValueCodec, Utf8Validation) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"plain", true},
-        {"ü", true},
-        {"\xF0\x9F\x90\xBB", true},
-        {"\xC3", false},
-        {"\xC0\xAF", false},
-        {"\xED\xA0\x80", false},
-        {"\xF4\x90\x80\x80", false},
-        {"\xFF", false},
-        {"ok\xE2\x82", false},
-    };
-    for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << text;
-}
-
 }  // namespace
 }  // namespace platform::cloud

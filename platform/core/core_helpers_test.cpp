@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/error.h"
 #include "platform/core/random.h"
@@ -48,6 +51,28 @@ TEST(TextHelpers, Utf16CountingTrimmingAndNumbers) {
     EXPECT_EQ(FormatNumber(1.5), "1.5");
     EXPECT_EQ(FormatNumber(0.1), "0.1");
     EXPECT_EQ(FormatNumber(3.0), "3");
+}
+
+// Malformed sequences of every kind, at the start, after ASCII and after a whole word of ASCII (which the
+// quick check reads a word at a time).
+TEST(TextHelpers, Utf8ValidationRefusesEveryMalformedSequence) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"plain", true},
+        {"ü", true},
+        {"\xF0\x9F\x90\xBB", true},
+        {"\xC3", false},
+        {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xFF", false},
+        {"ok\xE2\x82", false},
+    };
+    for (const auto& [text, valid] : cases)
+        for (const char* prefix : {"", "ab", "eight ch"}) {
+            const std::string placed = prefix + text;
+            EXPECT_EQ(IsValidUtf8(placed), valid) << placed;
+            EXPECT_EQ(IsValidUtf8(placed + "tail"), valid) << placed << "tail";
+        }
 }
 
 }  // namespace

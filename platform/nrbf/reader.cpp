@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/text.h"
 #include "platform/nrbf/wire.h"
 
 namespace platform::nrbf {
@@ -188,7 +189,7 @@ private:
             Fail(fmt::format("a string of {} bytes, over the limit", length), at);
         Need(length);
         std::string_view text(reinterpret_cast<const char*>(in.data() + pos), length);
-        if (!wire::ValidUtf8(text)) Fail("a string that is not valid UTF-8", at);
+        if (!core::IsValidUtf8(text)) Fail("a string that is not valid UTF-8", at);
         pos += length;
         return text;
     }

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/text.h"
 #include "platform/nrbf/wire.h"
 
 namespace platform::nrbf {
@@ -178,7 +179,7 @@ private:
     void CheckString(std::string_view text, std::string_view what) const {
         if (text.size() > limits.MaxStringBytes)
             throw EncodingError(fmt::format("{} is longer than the limit", what));
-        if (!wire::ValidUtf8(text)) throw EncodingError(fmt::format("{} is not valid UTF-8", what));
+        if (!core::IsValidUtf8(text)) throw EncodingError(fmt::format("{} is not valid UTF-8", what));
     }
     void CheckName(std::string_view name, std::string_view what) const {
         if (name.empty()) throw EncodingError(fmt::format("an empty {}", what));
