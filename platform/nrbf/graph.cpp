@@ -126,6 +126,11 @@ bool IsValuePrimitive(PrimitiveType type) {
     return n >= 1 && n <= 16 && n != 4;
 }
 
+bool ClassInfo::AllPrimitive() const {
+    return std::all_of(Members.begin(), Members.end(),
+                       [](const MemberInfo& m) { return m.Type.Kind == BinaryType::Primitive; });
+}
+
 void Graph::NoMetadata(const char* what) {
     throw std::invalid_argument(what);
 }
@@ -142,15 +147,27 @@ void Graph::HoldNew(const void*& recent, std::shared_ptr<const void> info) {
     recent = info.get();
 }
 
+namespace {
+
+// The size of the next block of a store whose blocks double from `first` up to a bound, so that a large
+// graph takes few allocations and a small one little memory; never less than `atLeast`.
+std::size_t NextBlockSize(bool none, std::size_t last, std::size_t first, std::size_t atLeast) {
+    return std::max(atLeast, none ? first : std::min<std::size_t>(last * 2, 1u << 16));
+}
+
+}  // namespace
+
 void Graph::NewChunk(std::size_t atLeast) {
-    // Chunks double up to a bound, so a large graph takes few allocations and a small one little memory.
-    const std::size_t next = chunks.empty() ? 256 : std::min<std::size_t>(chunkSize * 2, 1u << 16);
-    PushChunk(std::max(next, atLeast));
+    PushChunk(NextBlockSize(chunks.empty(), chunkSize, 256, atLeast));
+}
+
+void Graph::CountLastChunk() noexcept {
+    if (!chunks.empty())
+        chunks.back().used = static_cast<std::size_t>(chunkNext - chunks.back().storage.get());
 }
 
 void Graph::PushChunk(std::size_t size) {
-    if (!chunks.empty())
-        chunks.back().used = static_cast<std::size_t>(chunkNext - chunks.back().storage.get());
+    CountLastChunk();
     chunkSize = size;
     chunks.push_back(
         {std::unique_ptr<Value, Chunk::Free>(static_cast<Value*>(::operator new(chunkSize * sizeof(Value)))),
@@ -177,9 +194,7 @@ void Graph::SetLongString(Value& slot, std::string_view text) {
     constexpr std::size_t align = alignof(Value::Text);
     const std::size_t need = (offsetof(Value::Text, chars) + text.size() + align - 1) / align * align;
     if (need > textLeft) {
-        // Blocks double up to a bound, like the value chunks.
-        textBlockSize = std::max<std::size_t>(
-            need, textBlocks.empty() ? 4096 : std::min<std::size_t>(textBlockSize * 2, 1u << 16));
+        textBlockSize = NextBlockSize(textBlocks.empty(), textBlockSize, 4096, need);
         textBlocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(textBlockSize));
         textNext = textBlocks.back().get();
         textLeft = textBlockSize;
@@ -194,8 +209,7 @@ void Graph::SetLongString(Value& slot, std::string_view text) {
 }
 
 void Graph::Release() noexcept {
-    if (!chunks.empty())
-        chunks.back().used = static_cast<std::size_t>(chunkNext - chunks.back().storage.get());
+    CountLastChunk();
     for (Chunk& chunk : chunks) std::destroy_n(chunk.storage.get(), chunk.used);
     chunks.clear();
     chunkNext = nullptr;

@@ -416,6 +416,9 @@ struct ClassInfo {
     std::vector<MemberInfo> Members;
 
     bool IsSystem() const { return Library.empty(); }
+    /// Whether every member is of a primitive type (enumerations, plain structs): the values of such an
+    /// object follow its record at once, with nothing to nest.
+    bool AllPrimitive() const;
     friend bool operator==(const ClassInfo&, const ClassInfo&) = default;
 };
 
@@ -538,6 +541,7 @@ private:
     void SetLongString(Value& slot, std::string_view text);
     void NewChunk(std::size_t atLeast);
     void PushChunk(std::size_t size);
+    void CountLastChunk() noexcept;
     [[noreturn]] static void TooLarge();
     // Keeps the metadata alive once. Objects of one class come in runs, so the last ones held are
     // remembered by address and a hit costs no reference count.

@@ -472,7 +472,7 @@ private:
             case RecordType::ClassWithMembersAndTypes: {
                 const std::int32_t id = ReadId("class object");
                 const auto info = ReadClassInfo(type == RecordType::SystemClassWithMembersAndTypes, at);
-                return StartClass(id, graph.AddClass(info, embedded), AllPrimitive(*info), at);
+                return StartClass(id, graph.AddClass(info, embedded), info->AllPrimitive(), at);
             }
             case RecordType::ArraySinglePrimitive: {
                 const std::int32_t id = ReadId("array");
@@ -539,11 +539,6 @@ private:
         return ref;
     }
 
-    static bool AllPrimitive(const ClassInfo& info) {
-        return std::all_of(info.Members.begin(), info.Members.end(),
-                           [](const MemberInfo& m) { return m.Type.Kind == BinaryType::Primitive; });
-    }
-
     // What an earlier class record says, for the objects that name it by id. They come by the thousand
     // (enumerations, structs, the items of lists) and name a few records in turn, so the last ones asked
     // about are kept by id. A record's id never names anything else, so an entry never goes stale.
@@ -561,7 +556,7 @@ private:
             Fail(fmt::format("metadata id {} names no earlier class record", metadataId), at);
         m.id = metadataId;
         m.node = meta->node;
-        m.allPrimitive = AllPrimitive(*graph.At({meta->node}).Class);
+        m.allPrimitive = graph.At({meta->node}).Class->AllPrimitive();
         return m;
     }
 

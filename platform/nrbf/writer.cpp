@@ -393,9 +393,7 @@ private:
         if (it == metaByPointer.end()) {
             CheckClass(*info);
             Metadata& meta = metaByContent[info];
-            meta.allPrimitive =
-                std::all_of(info->Members.begin(), info->Members.end(),
-                            [](const MemberInfo& m) { return m.Type.Kind == BinaryType::Primitive; });
+            meta.allPrimitive = info->AllPrimitive();
             it = metaByPointer.emplace(info, &meta).first;
         }
         hit = {info, it->second};
