@@ -367,9 +367,9 @@ std::string JoinPath(const std::string& step, const std::string& detail);
 [[noreturn]] void ThrowWithStep(const DecodingError& e, const std::string& step);
 
 // Runs f; a decoding error comes out with one more step of the member path (made only then) in front.
-// Hot loops write the try block out instead, so that nothing but the decoding is left in them.
+// Forced inline, so that a hot loop keeps nothing but the decoding and the try block.
 template <class Step, class F>
-void WithPath(const Step& step, F&& f) {
+[[gnu::always_inline]] inline void WithPath(const Step& step, F&& f) {
     try {
         f();
     } catch (const DecodingError& e) {
@@ -719,11 +719,8 @@ public:
         }
         for (std::size_t i = 0; i < n; ++i) {
             E item{};
-            try {
-                element.Decode(d, elements[i], item);
-            } catch (const DecodingError& e) {
-                ThrowWithStep(e, "[" + std::to_string(i) + "]");
-            }
+            WithPath([i] { return "[" + std::to_string(i) + "]"; },
+                     [&] { element.Decode(d, elements[i], item); });
             out.push_back(std::move(item));
         }
     }
@@ -883,11 +880,8 @@ public:
         Decoder::Visit visitArray(d, array);
         const auto entries = d.In().Values(array);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            try {
-                DecodePair(d, entries[i], out);
-            } catch (const DecodingError& e) {
-                ThrowWithStep(e, "KeyValuePairs[" + std::to_string(i) + "]");
-            }
+            WithPath([i] { return "KeyValuePairs[" + std::to_string(i) + "]"; },
+                     [&] { DecodePair(d, entries[i], out); });
         }
     }
 
@@ -900,16 +894,8 @@ private:
         const Value* pv = d.In().Values(pair).data();
         KeyOf<M> k{};
         MappedOf<M> m{};
-        try {
-            key.Decode(d, pv[ps[0]], k);
-        } catch (const DecodingError& e) {
-            ThrowWithStep(e, "key");
-        }
-        try {
-            value.Decode(d, pv[ps[1]], m);
-        } catch (const DecodingError& e) {
-            ThrowWithStep(e, "value");
-        }
+        WithPath([] { return std::string("key"); }, [&] { key.Decode(d, pv[ps[0]], k); });
+        WithPath([] { return std::string("value"); }, [&] { value.Decode(d, pv[ps[1]], m); });
         if (!AddEntry(out, std::move(k), std::move(m))) d.Fail("a dictionary holds one key twice");
     }
 
@@ -1090,11 +1076,8 @@ public:
         const std::size_t n = members.size();
         for (std::size_t i = 0; i < n; ++i) {
             const MemberBase<T>& m = *member[i];
-            try {
-                m.Decode(d, values[slot[i]], object);
-            } catch (const DecodingError& e) {
-                ThrowWithStep(e, info->Name + "." + m.Name);
-            }
+            WithPath([&] { return info->Name + "." + m.Name; },
+                     [&] { m.Decode(d, values[slot[i]], object); });
         }
         for (const auto& step : afterRead) step(object);
     }
