@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <functional>
 
 #include "backend/auth.h"
 #include "backend/cub_data.h"
@@ -143,17 +144,17 @@ void Cub::CheckUpdated(const DateTime& before) const {
     if (UpdatedAt == before) throw platform::core::ApplicationError("FFS UpdateCub()");
 }
 
-Task<> Cub::Update(std::string name) {
+Task<> Cub::Edit(std::function<Task<>()> send, std::function<void()> set) {
     const auto keepAlive = weak_from_this().lock();
     switch (Auth::Status()) {
         case AuthStatus::Authed: {
             const DateTime before = UpdatedAt;
-            co_await CubData::UpdateCub(CubId.value_or(""), std::move(name));
+            co_await send();
             CheckUpdated(before);
             co_return;
         }
         case AuthStatus::UnAuthed:
-            Name = std::move(name);
+            set();
             CubStore::SaveLocalCubs();
             onChanged.Raise(*this);
             co_return;
@@ -163,53 +164,35 @@ Task<> Cub::Update(std::string name) {
     Log::Error("Cub.Update() called when AuthStatus.Pending");
 }
 
+Task<> Cub::Update(std::string name) {
+    co_await Edit([&] { return CubData::UpdateCub(CubId.value_or(""), std::move(name)); },
+                  [&] { Name = std::move(name); });
+}
+
 Task<> Cub::Update(std::string name, std::int32_t birthYear, std::int32_t birthMonth) {
-    const auto keepAlive = weak_from_this().lock();
     std::string born = FormatBornString(birthYear, birthMonth);
-    switch (Auth::Status()) {
-        case AuthStatus::Authed: {
-            const DateTime before = UpdatedAt;
-            co_await CubData::UpdateCub(CubId.value_or(""), std::move(name), std::move(born));
-            CheckUpdated(before);
-            co_return;
-        }
-        case AuthStatus::UnAuthed:
-            Name = std::move(name);
-            Born = std::move(born);
-            CubStore::SaveLocalCubs();
-            onChanged.Raise(*this);
-            co_return;
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("Cub.Update() called when AuthStatus.Pending");
+    co_await Edit([&] { return CubData::UpdateCub(CubId.value_or(""), std::move(name), std::move(born)); },
+                  [&] {
+                      Name = std::move(name);
+                      Born = std::move(born);
+                  });
 }
 
 Task<> Cub::Update(std::string name, std::string head, std::string body, std::int32_t hair, std::int32_t skin,
                    std::int32_t outfit) {
-    const auto keepAlive = weak_from_this().lock();
-    switch (Auth::Status()) {
-        case AuthStatus::Authed: {
-            const DateTime before = UpdatedAt;
-            co_await CubData::UpdateCub(CubId.value_or(""), std::move(name), std::move(head), std::move(body),
-                                        hair, skin, outfit);
-            CheckUpdated(before);
-            co_return;
-        }
-        case AuthStatus::UnAuthed:
+    co_await Edit(
+        [&] {
+            return CubData::UpdateCub(CubId.value_or(""), std::move(name), std::move(head), std::move(body),
+                                      hair, skin, outfit);
+        },
+        [&] {
             Name = std::move(name);
             HeadSkinName = std::move(head);
             BodySkinName = std::move(body);
             HairColorIndex = hair;
             SkinColorIndex = skin;
             OutfitColorIndex = outfit;
-            CubStore::SaveLocalCubs();
-            onChanged.Raise(*this);
-            co_return;
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("Cub.Update() called when AuthStatus.Pending");
+        });
 }
 
 Task<> Cub::Remove() {

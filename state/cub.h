@@ -9,6 +9,7 @@
 // keeps its cub alive until it ends, even when the store has dropped the cub meanwhile.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,6 +131,10 @@ private:
     void TakeDocumentFields(const DbCub& dbCub);
     /// The remembered `UpdatedAt` must have been replaced by the listener's refresh.
     void CheckUpdated(const DateTime& before) const;
+    /// The edits differ only in what they send and what they set. Signed in, `send` updates the cloud
+    /// document and the listener's refresh must have replaced `UpdatedAt`; signed out, `set` changes the
+    /// fields here, the device file is saved and `OnChanged` raised; pending, only the error is logged.
+    platform::core::Task<> Edit(std::function<platform::core::Task<>()> send, std::function<void()> set);
 
     platform::core::EventSource<std::int32_t, const RewardMeta*> starCountChanged;
     platform::core::EventSource<Cub&> onChanged;
