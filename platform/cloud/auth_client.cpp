@@ -293,29 +293,21 @@ void AuthClient::SignOut() {
 }
 
 core::Task<> AuthClient::Reload() {
-    auto tcs = std::make_shared<core::TaskCompletionSource<>>();
     const std::string forUid = CurrentUid();
-    WithToken(
-        false,
-        [this, tcs, forUid](const std::string& token) {
-            wire::AuthRequest request;
-            request.Op = wire::AuthOp::Lookup;
-            request.IdToken = token;
-            Send(std::move(request), [this, tcs, forUid](wire::AuthResponse r) {
-                if (r.Error != AuthErrorCode::None) {
-                    if (IsSessionEnding(r.Error) && CurrentUid() == forUid) EndSession();
-                    return Fail(tcs, ErrorOf(r));
-                }
-                if (user && user->UserId == r.Uid) {
-                    user->Email = r.Email;
-                    user->IsEmailVerified = r.EmailVerified;
-                    Save();
-                }
-                loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
-            });
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::Lookup;
+    return SendWithToken(
+        std::move(request),
+        [this](const wire::AuthResponse& r) {
+            if (user && user->UserId == r.Uid) {
+                user->Email = r.Email;
+                user->IsEmailVerified = r.EmailVerified;
+                Save();
+            }
         },
-        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
-    return tcs->GetTask();
+        [this, forUid](const wire::AuthResponse& r) {
+            if (IsSessionEnding(r.Error) && CurrentUid() == forUid) EndSession();
+        });
 }
 
 core::Task<> AuthClient::Reauthenticate(std::string email, std::string password) {
@@ -323,46 +315,42 @@ core::Task<> AuthClient::Reauthenticate(std::string email, std::string password)
     request.Op = wire::AuthOp::Reauthenticate;
     request.Email = std::move(email);
     request.Password = std::move(password);
-    return SendRenewingTokens(std::move(request));
+    return SendWithToken(std::move(request), [this](const wire::AuthResponse& r) { UpdateTokens(r); });
 }
 
 core::Task<> AuthClient::UpdatePassword(std::string newPassword) {
     wire::AuthRequest request;
     request.Op = wire::AuthOp::UpdatePassword;
     request.NewPassword = std::move(newPassword);
-    return SendRenewingTokens(std::move(request));
+    return SendWithToken(std::move(request), [this](const wire::AuthResponse& r) { UpdateTokens(r); });
 }
 
-core::Task<> AuthClient::SendRenewingTokens(wire::AuthRequest request) {
+core::Task<> AuthClient::Delete() {
+    const std::string forUid = CurrentUid();
+    wire::AuthRequest request;
+    request.Op = wire::AuthOp::DeleteAccount;
+    return SendWithToken(std::move(request), [this, forUid](const wire::AuthResponse&) {
+        if (CurrentUid() == forUid) EndSession();
+    });
+}
+
+core::Task<> AuthClient::SendWithToken(wire::AuthRequest request,
+                                       std::function<void(const wire::AuthResponse&)> succeeded,
+                                       std::function<void(const wire::AuthResponse&)> refused) {
     auto tcs = std::make_shared<core::TaskCompletionSource<>>();
     // Shared so the secret it may carry is moved once into the message, never copied.
     auto pending = std::make_shared<wire::AuthRequest>(std::move(request));
     WithToken(
         false,
-        [this, tcs, pending](const std::string& token) {
+        [this, tcs, pending, succeeded = std::move(succeeded),
+         refused = std::move(refused)](const std::string& token) {
             pending->IdToken = token;
-            Send(std::move(*pending), [this, tcs](wire::AuthResponse r) {
-                if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
-                UpdateTokens(r);
-                loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
-            });
-        },
-        [this, tcs](std::exception_ptr error) { Fail(tcs, error); });
-    return tcs->GetTask();
-}
-
-core::Task<> AuthClient::Delete() {
-    auto tcs = std::make_shared<core::TaskCompletionSource<>>();
-    const std::string forUid = CurrentUid();
-    WithToken(
-        false,
-        [this, tcs, forUid](const std::string& token) {
-            wire::AuthRequest request;
-            request.Op = wire::AuthOp::DeleteAccount;
-            request.IdToken = token;
-            Send(std::move(request), [this, tcs, forUid](wire::AuthResponse r) {
-                if (r.Error != AuthErrorCode::None) return Fail(tcs, ErrorOf(r));
-                if (CurrentUid() == forUid) EndSession();
+            Send(std::move(*pending), [this, tcs, succeeded, refused](wire::AuthResponse r) {
+                if (r.Error != AuthErrorCode::None) {
+                    if (refused) refused(r);
+                    return Fail(tcs, ErrorOf(r));
+                }
+                succeeded(r);
                 loop.Post([tcs] { tcs->TrySetResult(); }, lifetime.Ref());
             });
         },

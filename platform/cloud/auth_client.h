@@ -89,8 +89,11 @@ private:
     void TakeSession(const wire::AuthResponse& r);
     /// Signs in or signs up, taking the new session.
     core::Task<User> StartSession(wire::AuthOp op, std::string email, std::string password);
-    /// Sends a signed-in request whose answer renews the session's tokens.
-    core::Task<> SendRenewingTokens(wire::AuthRequest request);
+    /// Sends a signed-in request with a current ID token. `succeeded` takes the answer before the task
+    /// completes; on a refusal, `refused` (if any) acts on it before the task fails with its error.
+    core::Task<> SendWithToken(wire::AuthRequest request,
+                               std::function<void(const wire::AuthResponse&)> succeeded,
+                               std::function<void(const wire::AuthResponse&)> refused = {});
     void UpdateTokens(const wire::AuthResponse& r);
     void EndSession();
     void Save();
