@@ -11,6 +11,25 @@ namespace {
 
 constexpr const char* BadToken = "The caller's ID token is invalid, expired or revoked.";
 
+// A document request: refused whole for a caller whose token does not verify, and an unexpected failure
+// reported as internal, without server detail. `blank` is the answer as it goes out on either (its ids
+// set).
+template <class Response, class Work>
+Response Answer(bool refused, Response blank, const char* internalMessage, Work&& work) {
+    if (refused) {
+        blank.Error = CloudErrorCode::Unauthenticated;
+        blank.Message = BadToken;
+        return blank;
+    }
+    try {
+        return work();
+    } catch (const std::exception&) {
+        blank.Error = CloudErrorCode::Internal;
+        blank.Message = internalMessage;
+        return blank;
+    }
+}
+
 }  // namespace
 
 ServerSettings ServerSettings::ForTests(std::filesystem::path folder, std::string projectId) {
@@ -95,60 +114,33 @@ wire::AuthResponse Server::HandleAuth(std::uint64_t, const wire::AuthRequest& re
 
 wire::CommitResponse Server::HandleCommit(std::uint64_t, const wire::CommitRequest& request) {
     const Caller caller = Identify(request.IdToken);
-    wire::CommitResponse r;
-    r.BatchId = request.BatchId;
-    r.Attempt = request.Attempt;
-    if (caller.Refused) {
-        r.Error = CloudErrorCode::Unauthenticated;
-        r.Message = BadToken;
-        return r;
-    }
-    try {
-        return documents.Commit(caller.Auth ? &*caller.Auth : nullptr, request);
-    } catch (const std::exception&) {
-        r.Error = CloudErrorCode::Internal;
-        r.Message = "The server could not apply the write.";
-        return r;
-    }
+    wire::CommitResponse blank;
+    blank.BatchId = request.BatchId;
+    blank.Attempt = request.Attempt;
+    return Answer(caller.Refused, std::move(blank), "The server could not apply the write.",
+                  [&] { return documents.Commit(caller.Auth ? &*caller.Auth : nullptr, request); });
 }
 
 wire::ReadResponse Server::HandleGet(std::uint64_t, const wire::GetRequest& request) {
     const Caller caller = Identify(request.IdToken);
-    if (caller.Refused) return wire::ReadResponse{CloudErrorCode::Unauthenticated, BadToken, {}};
-    try {
-        return documents.Get(caller.Auth ? &*caller.Auth : nullptr, request.Path);
-    } catch (const std::exception&) {
-        return wire::ReadResponse{CloudErrorCode::Internal, "The server could not read the document.", {}};
-    }
+    return Answer(caller.Refused, wire::ReadResponse{}, "The server could not read the document.",
+                  [&] { return documents.Get(caller.Auth ? &*caller.Auth : nullptr, request.Path); });
 }
 
 wire::ReadResponse Server::HandleQuery(std::uint64_t, const wire::QueryRequest& request) {
     const Caller caller = Identify(request.IdToken);
-    if (caller.Refused) return wire::ReadResponse{CloudErrorCode::Unauthenticated, BadToken, {}};
-    try {
-        return documents.Query(caller.Auth ? &*caller.Auth : nullptr, request.Query);
-    } catch (const std::exception&) {
-        return wire::ReadResponse{CloudErrorCode::Internal, "The server could not run the query.", {}};
-    }
+    return Answer(caller.Refused, wire::ReadResponse{}, "The server could not run the query.",
+                  [&] { return documents.Query(caller.Auth ? &*caller.Auth : nullptr, request.Query); });
 }
 
 wire::WatchUpdate Server::HandleListen(std::uint64_t connection, const wire::ListenRequest& request) {
     Caller caller = Identify(request.IdToken);
-    wire::WatchUpdate r;
-    r.TargetId = request.TargetId;
-    r.Generation = request.Generation;
-    if (caller.Refused) {
-        r.Error = CloudErrorCode::Unauthenticated;
-        r.Message = BadToken;
-        return r;
-    }
-    try {
+    wire::WatchUpdate blank;
+    blank.TargetId = request.TargetId;
+    blank.Generation = request.Generation;
+    return Answer(caller.Refused, std::move(blank), "The server could not start the listener.", [&] {
         return documents.Listen(connection, std::move(caller.Auth), caller.Expires, request);
-    } catch (const std::exception&) {
-        r.Error = CloudErrorCode::Internal;
-        r.Message = "The server could not start the listener.";
-        return r;
-    }
+    });
 }
 
 void Server::HandleUnlisten(std::uint64_t connection, const wire::UnlistenRequest& request) {
