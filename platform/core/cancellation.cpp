@@ -75,6 +75,7 @@ CancellationTokenSource CancellationTokenSource::CreateLinked(const Cancellation
             break;
         }
         auto registration = std::make_shared<CancellationRegistration>(parent->Register([weak] {
+            // `s` holds the state through the call, as CancellationTokenSource::Cancel does.
             if (auto s = weak.lock()) s->Cancel();
         }));
         linked.state->links.push_back(std::move(registration));

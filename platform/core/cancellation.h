@@ -77,7 +77,12 @@ public:
 
     CancellationToken Token() const { return CancellationToken(state); }
     bool IsCancellationRequested() const { return state->canceled; }
-    void Cancel() { state->Cancel(); }
+    /// Runs the registrations before it returns. The state stays alive for the whole call, so a
+    /// resumed coroutine may replace this source (the usual restart of a cancelled line) meanwhile.
+    void Cancel() {
+        const auto keep = state;
+        keep->Cancel();
+    }
 
 private:
     std::shared_ptr<detail::CancelState> state;

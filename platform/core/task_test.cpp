@@ -151,6 +151,39 @@ TEST_F(TaskRules, DisposedRegistrationDoesNotRun) {
     EXPECT_EQ(runs, 1);  // registering on a cancelled token runs at once
 }
 
+// A per-screen voice-over: the line it cancels makes a fresh source from inside the resumed coroutine,
+// so the cancelled source is released while its Cancel() is still running.
+struct VoiceOver {
+    CancellationTokenSource cts;
+    int restarted = 0;
+    static Task<> Play(VoiceOver* self) {
+        try {
+            co_await Delay(100, self->cts.Token());
+        } catch (const OperationCanceledException&) {
+            self->cts = CancellationTokenSource();
+            ++self->restarted;
+        }
+    }
+};
+
+TEST_F(TaskRules, CancelSurvivesTheResumedCoroutineReplacingItsSource) {
+    VoiceOver voice;
+    int earlierRuns = 0;
+    // Registered before the line, so it runs after the line has replaced the source.
+    auto earlier = voice.cts.Token().Register([&] { ++earlierRuns; });
+    Task<> first = VoiceOver::Play(&voice);
+    voice.cts.Cancel();
+    EXPECT_EQ(voice.restarted, 1);
+    EXPECT_EQ(earlierRuns, 1);
+    EXPECT_TRUE(first.IsCompletedSuccessfully());
+    EXPECT_FALSE(voice.cts.IsCancellationRequested());
+
+    Task<> second = VoiceOver::Play(&voice);
+    voice.cts.Cancel();
+    EXPECT_EQ(voice.restarted, 2);
+    EXPECT_TRUE(second.IsCompletedSuccessfully());
+}
+
 TEST_F(TaskRules, LinkedSourceFollowsItsParents) {
     CancellationTokenSource parent;
     auto linked = CancellationTokenSource::CreateLinked(parent.Token());
