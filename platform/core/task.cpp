@@ -50,6 +50,22 @@ bool TaskStateBase::TryFinish(TaskStatus outcome, std::exception_ptr failure) {
     return true;
 }
 
+std::coroutine_handle<> TaskStateBase::FinishAndTakeAwaiter(TaskStatus outcome, std::exception_ptr failure) {
+    if (!IsDone() && continuations.size() == 1 && continuations.front().promise) {
+        PromiseBase* awaiter = continuations.front().promise;
+        // An awaiter whose owner is gone is not resumed but ended (PromiseBase::Resume), so it takes the
+        // ordinary path.
+        if (MayRun(continuations.front().contextId) && awaiter->owner.Alive()) {
+            status = outcome;
+            error = std::move(failure);
+            continuations.clear();
+            return awaiter->handle;
+        }
+    }
+    TryFinish(outcome, std::move(failure));
+    return std::noop_coroutine();
+}
+
 void TaskStateBase::ThrowIfNotSucceeded() const {
     if (status == TaskStatus::Succeeded) return;
     if (error) std::rethrow_exception(error);

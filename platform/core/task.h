@@ -67,6 +67,9 @@ public:
     void OnCompleted(std::function<void()> fn);
     /// Settles the task and runs its continuations in order; false when it had settled already.
     bool TryFinish(TaskStatus outcome, std::exception_ptr failure);
+    /// Settles the task like TryFinish, except that a lone coroutine awaiter that may run is handed back
+    /// instead of resumed, for the completing coroutine to transfer to; otherwise a no-op handle.
+    std::coroutine_handle<> FinishAndTakeAwaiter(TaskStatus outcome, std::exception_ptr failure);
     /// Throws the failure, or OperationCanceledException when cancelled.
     void ThrowIfNotSucceeded() const;
 
@@ -131,20 +134,18 @@ LifetimeRef OwnerOf(Self& self) {
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     // The frame goes away before the awaiters resume, so a chain of completions never resumes into a
-    // frame that is still being torn down.
+    // frame that is still being torn down. A lone awaiter is resumed by symmetric transfer (the returned
+    // handle), so a long chain of single awaiters completes on a stack that does not grow.
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) noexcept {
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
         P& p = h.promise();
         auto state = p.State();
         auto failure = std::move(p.pendingError);
         if (!failure) p.MoveResultTo(*state);
         h.destroy();
-        if (!failure)
-            state->TryFinish(TaskStatus::Succeeded, nullptr);
-        else if (IsCancellation(failure))
-            state->TryFinish(TaskStatus::Canceled, std::move(failure));
-        else
-            state->TryFinish(TaskStatus::Faulted, std::move(failure));
+        if (!failure) return state->FinishAndTakeAwaiter(TaskStatus::Succeeded, nullptr);
+        const TaskStatus outcome = IsCancellation(failure) ? TaskStatus::Canceled : TaskStatus::Faulted;
+        return state->FinishAndTakeAwaiter(outcome, std::move(failure));
     }
     void await_resume() const noexcept {}
 };

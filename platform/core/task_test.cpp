@@ -270,6 +270,28 @@ TEST_F(TaskRules, CoroutineOfEndedOwnerDoesNotResumeAndItsAwaiterSeesCancellatio
     EXPECT_EQ(context.PendingCoroutines(), 0u);
 }
 
+struct Chain {
+    static Task<int> Link(Task<int> inner) {
+        const int depth = co_await inner;
+        co_return depth + 1;
+    }
+};
+
+// Each link is the only awaiter of the one before it: the whole chain completes inside one TrySetResult
+// on the main thread's stack, which holds only if every completion hands over to its awaiter instead
+// of calling it.
+TEST_F(TaskRules, LongChainOfSingleAwaitersCompletesWithoutGrowingTheStack) {
+    constexpr int Depth = 100'000;
+    TaskCompletionSource<int> leaf;
+    Task<int> top = leaf.GetTask();
+    for (int i = 0; i < Depth; ++i) top = Chain::Link(top);
+    EXPECT_EQ(context.PendingCoroutines(), static_cast<std::size_t>(Depth));
+    leaf.TrySetResult(0);
+    ASSERT_TRUE(top.IsCompletedSuccessfully());
+    EXPECT_EQ(top.Result(), Depth);
+    EXPECT_EQ(context.PendingCoroutines(), 0u);
+}
+
 TEST(RunContextLifetime, DestroyingTheContextDestroysPendingCoroutinesWithoutResuming) {
     Task<> pending;
     {
