@@ -9,6 +9,7 @@
 
 #include "platform/core/run_context.h"
 #include "platform/core/task.h"
+#include "platform/core/task_helpers.h"
 #include "state/device_file.h"
 
 namespace Ostrevan {
@@ -47,10 +48,10 @@ public:
     template <class T>
     static void CheckTaskForErrors(const platform::core::Task<T>& task, std::string fn) {
         if (!task.IsValid()) return;
-        std::weak_ptr<platform::core::detail::TaskState<T>> weak = task.StatePtr();
-        task.OnCompleted([weak, fn = std::move(fn)] {
-            if (auto s = weak.lock()) ReportIfFailed(s->Status(), s->Error(), fn);
-        });
+        platform::core::Forget(platform::core::ContinueWith(
+            task, [fn = std::move(fn)](const platform::core::Task<T>& finished) {
+                ReportIfFailed(finished.Status(), finished.Exception(), fn);
+            }));
     }
 
     /// Scale factor of the globe for the screen's shape: 1.6857142 - 0.38571423 * (w / h) in single

@@ -3,7 +3,9 @@
 // - co_await OutcomeOf(task) gives the task's Outcome (succeeded with its value, failed with its error,
 //   or cancelled) and never throws, in place of a try block around the await;
 // - WaitAsync(task, token) completes as `task` does, or as cancelled when `token` is cancelled first;
-// - ContinueWith(task, fn) runs `fn` with the finished task.
+// - ContinueWith(task, fn) runs `fn` with the finished task;
+// - Attempt(start) gives the task `start()` returns, or a failed one when `start` throws before it
+//   returns a task, so such work is awaited for its outcome like any other.
 //
 // Continuations run inline: inside the call that completes the task, as an awaiter resumes (so a
 // continuation sees the same order and state an awaiter would), or at once when the task has completed
@@ -25,10 +27,15 @@
 namespace platform::core {
 
 /// How a task ended: succeeded (with its value), failed with its error, or cancelled.
-template <class T>
+template <class T = void>
 class Outcome {
 public:
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    /// An outcome without its value, so the steps of one sequence can share one Outcome<>.
+    template <class U>
+    requires(std::is_void_v<T> && !std::is_void_v<U>) Outcome(const Outcome<U>& other)
+        : status(other.Status()), error(other.Error()), value() {}
 
     static Outcome Success(Stored value = {}) {
         return Outcome(TaskStatus::Succeeded, nullptr, std::move(value));
@@ -133,6 +140,18 @@ void CopyOutcome(const TaskState<T>& source, TaskCompletionSource<T>& target) {
 template <class T>
 detail::OutcomeAwaiter<T> OutcomeOf(const Task<T>& task) {
     return detail::OutcomeAwaiter<T>{task.operator co_await()};
+}
+
+/// The task `start()` (not a coroutine) returns, or a task failed (or cancelled) with what `start`
+/// threw before returning one.
+template <class F>
+auto Attempt(F&& start) -> std::invoke_result_t<F&> {
+    using TaskType = std::invoke_result_t<F&>;
+    try {
+        return start();
+    } catch (...) {
+        return TaskType::FromException(std::current_exception());
+    }
 }
 
 /// Completes as `task` does, or as cancelled once `token` is cancelled, whichever comes first; `task`

@@ -90,6 +90,21 @@ TEST_F(TaskHelpers, OutcomeValueOfAnUnsuccessfulTaskIsRefusedAndRethrowGivesTheE
     EXPECT_NO_THROW(Outcome<void>::Success().Rethrow());
 }
 
+TEST_F(TaskHelpers, AttemptTurnsAThrowBeforeTheTaskIntoAFailedTask) {
+    Task<int> started = Attempt([] { return FromResult(1); });
+    EXPECT_EQ(started.Result(), 1);
+    Task<int> refused = Attempt([]() -> Task<int> { throw ApplicationError("not started"); });
+    ASSERT_TRUE(refused.IsFaulted());
+    EXPECT_EQ(MessageOf(refused.Exception()), "not started");
+    EXPECT_TRUE(Attempt([]() -> Task<> { throw OperationCanceledException(); }).IsCanceled());
+
+    // The steps of one sequence share an Outcome<> that keeps the ending and drops the value.
+    Outcome<> step = Outcome<int>::Success(4);
+    EXPECT_TRUE(step.Succeeded());
+    step = Outcome<int>::Failure(refused.Exception());
+    EXPECT_EQ(step.Message(), "not started");
+}
+
 TEST_F(TaskHelpers, WaitAsyncIsCancelledInsideCancelWhileTheTaskGoesOn) {
     CancellationTokenSource cts;
     Task<int> inner = ValueAfter(50, 7, {});
