@@ -6,6 +6,7 @@
 #include "platform/cloud/app.h"
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
+#include "platform/core/task_helpers.h"
 #include "platform/core/text.h"
 #include "platform/device/device.h"
 #include "state/cub_list.h"
@@ -16,43 +17,12 @@
 namespace Ostrevan {
 
 using platform::core::ApplicationError;
+using platform::core::Attempt;
 using platform::core::FullText;
+using platform::core::OutcomeOf;
 using platform::core::Task;
 using platform::core::TaskCompletionSource;
-
-namespace {
-
-/// Completes like `inner`, or as cancelled as soon as `stop` completes, whichever comes first: the form
-/// of every wait of a handler run, so a superseded run resumes at once and can stop.
-template <class T>
-Task<T> UnlessStopped(const Task<T>& inner, const Task<>& stop) {
-    if (inner.IsCompleted()) return inner;
-    if (stop.IsCompleted()) return Task<T>::FromCanceled();
-    auto out = std::make_shared<TaskCompletionSource<T>>();
-    std::weak_ptr<platform::core::detail::TaskState<T>> weak = inner.StatePtr();
-    inner.OnCompleted([out, weak] {
-        const auto state = weak.lock();
-        if (!state) return;
-        if (state->Status() != platform::core::TaskStatus::Succeeded) {
-            out->TrySetException(state->Error());
-        } else if constexpr (std::is_void_v<T>) {
-            out->TrySetResult();
-        } else {
-            out->TrySetResult(*state->value);
-        }
-    });
-    stop.OnCompleted([out] { out->TrySetCanceled(); });
-    return out->GetTask();
-}
-
-/// Completes (successfully) once `task` has completed in any way.
-Task<> Settled(const Task<>& task) {
-    auto out = std::make_shared<TaskCompletionSource<>>();
-    task.OnCompleted([out] { out->TrySetResult(); });
-    return out->GetTask();
-}
-
-}  // namespace
+using platform::core::WaitAsync;
 
 Auth::State& Auth::Current() {
     return platform::core::RunContext::Current().Get<State>();
@@ -233,21 +203,17 @@ void Auth::Logout() {
 Task<> Auth::InitFirebase() {
     State& state = Current();
     Log::Info("Auth.InitFirebase() - Start...");
-    platform::cloud::Availability status = platform::cloud::Availability::UnavailableOther;
     std::string projectId;
-    std::exception_ptr failure;
-    try {
+    const auto checked = co_await OutcomeOf(Attempt([&projectId] {
         platform::cloud::App& app = State::App();
         projectId = app.ProjectId();
-        status = co_await app.CheckAndFixDependencies();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // A check that cannot run leaves the backend unusable; the session then settles signed out.
-        Log::Error("Auth.InitFirebase() - availability check failed: " + FullText(failure));
-        status = platform::cloud::Availability::UnavailableOther;
-    }
+        return app.CheckAndFixDependencies();
+    }));
+    platform::cloud::Availability status = platform::cloud::Availability::UnavailableOther;
+    if (checked.Succeeded())
+        status = checked.Value();
+    else  // A check that cannot run leaves the backend unusable; the session then settles signed out.
+        Log::Error("Auth.InitFirebase() - availability check failed: " + checked.FullText());
     state.dependencyStatus = status;
     Log::Info("Auth.InitFirebase() - dependencyStatus: " +
               std::string(platform::cloud::AvailabilityName(status)));
@@ -274,13 +240,8 @@ Task<> Auth::InitWithoutBackend() {
         state.dependencyStatus ? std::string(platform::cloud::AvailabilityName(*state.dependencyStatus))
                                : std::string("not checked");
     Log::Error("Auth.Init() - Firebase is not available: " + statusName);
-    std::exception_ptr failure;
-    try {
-        co_await CubStore::LoadCubs();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) state.EmptyStoreAfter(failure);
+    const auto loaded = co_await OutcomeOf(CubStore::LoadCubs());
+    if (!loaded.Succeeded()) state.EmptyStoreAfter(loaded.Error());
     SetStatus(AuthStatus::UnAuthed, AuthProvider::None);
     state.startupTask.TrySetResult();
 }
@@ -307,7 +268,7 @@ void Auth::OnStateChanged() {
     run->id = ++state.runCount;
     const std::shared_ptr<Run> earlier = std::exchange(state.run, run);
     // The earlier run resumes here, sees that it was superseded and stops without touching any state.
-    if (earlier) earlier->stop.TrySetResult();
+    if (earlier) earlier->stop.Cancel();
     platform::core::Forget(HandleStateChanged(std::move(run)));
 }
 
@@ -324,13 +285,8 @@ Task<> Auth::HandleStateChanged(std::shared_ptr<Run> run) {
     // listener; the store is only stopped and loaded again once that load has ended, so it cannot
     // overwrite what this run loads.
     if (state.storeLoad.IsValid() && !state.storeLoad.IsCompleted()) {
-        bool stopped = false;
-        try {
-            co_await UnlessStopped(Settled(state.storeLoad), run->stop.GetTask());
-        } catch (...) {
-            stopped = true;
-        }
-        if (stopped) co_return;
+        const Task<> ended = platform::core::ContinueWith(state.storeLoad, [](const Task<>&) {});
+        if (!(co_await OutcomeOf(WaitAsync(ended, run->stop.Token()))).Succeeded()) co_return;
     }
     CubStore::Stop();
 
@@ -343,14 +299,9 @@ Task<> Auth::HandleStateChanged(std::shared_ptr<Run> run) {
 Task<> Auth::SettleSignedOut(std::shared_ptr<Run> run) {
     State& state = Current();
     state.user.reset();
-    std::exception_ptr failure;
-    try {
-        co_await UnlessStopped(CubStore::LoadCubs(), run->stop.GetTask());
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const auto loaded = co_await OutcomeOf(WaitAsync(CubStore::LoadCubs(), run->stop.Token()));
     if (run->IsStopped()) co_return;
-    if (failure) State::EmptyStoreAfter(failure);
+    if (!loaded.Succeeded()) State::EmptyStoreAfter(loaded.Error());
 
     // A login or sign-up whose sign-in was reported, but whose run this sign-out superseded, would
     // otherwise wait for ever. Waits whose sign-in is still to be reported stay for their own run.
@@ -365,57 +316,56 @@ Task<> Auth::SettleSignedOut(std::shared_ptr<Run> run) {
 Task<> Auth::SettleSignedIn(std::shared_ptr<Run> run) {
     State& state = Current();
     for (auto& wait : state.authWaits) wait.reported = true;
-    const Task<> stop = run->stop.GetTask();
-    std::exception_ptr failure;
-    try {
-        platform::cloud::AuthClient& client = State::App().Auth();
-        std::string token = co_await UnlessStopped(client.GetIdToken(false), stop);
-        FirebaseClaims claims = GetClaimsFromToken(token);
-        Log::Info("claims1: " + claims.ccUserId + " " + claims.ccUpdated);
-        const AuthProvider provider = GetProviderFromClaims(claims);
-        Log::Info(fmt::format("provider: {}", provider));
-        const auto& culture = platform::device::Device::Current().CurrentCulture;
-        Log::Info("culture name: " + culture.Name() + " " + culture.UiName());
+    const auto settled = co_await OutcomeOf(SignInSteps(run->stop.Token()));
+    if (run->IsStopped() || settled.Succeeded()) co_return;
 
-        if (claims.ccUserId.empty()) {
-            Log::Warning("CLAIMS NOT FOUND - CREATING CUSTOM CLAIMS");
-            const platform::cloud::Value result =
-                co_await UnlessStopped(CallCloudFunction("setCustomClaims", state.signupData), stop);
-            state.signupData.reset();
-            if (!result.IsMap())
-                throw ApplicationError("setCustomClaims returned " + result.ToString() + ", not a map");
-            const platform::cloud::Value* entry = result.AsMap().Find("ccUpdated");
-            const std::optional<std::string> fnCcUpdated =
-                entry && entry->IsString() ? std::optional<std::string>(entry->AsString()) : std::nullopt;
-            token = co_await UnlessStopped(State::App().Auth().GetIdToken(true), stop);
-            claims = GetClaimsFromToken(token);
-            Log::Info("claims2: " + claims.ccUserId + " " + claims.ccUpdated);
-            if (!fnCcUpdated || *fnCcUpdated != claims.ccUpdated)
-                Log::Error(fmt::format("CLAIMS MISMATCH - claims.ccUpdated != fnCcUpdated: {} != {}",
-                                       claims.ccUpdated, fnCcUpdated.value_or("")));
-        }
-
-        if (state.userReporter) state.userReporter(claims.ccUserId);
-        co_await UnlessStopped(ListenToUser(claims), stop);
-        Log::Info("DbUser: " + state.user->email + " " + state.user->userId);
-
-        state.storeLoad = CubStore::LoadCubs(state.user->userId);
-        co_await UnlessStopped(state.storeLoad, stop);
-
-        std::vector<AuthWait> waits = state.TakeReportedWaits();
-        Log::Info("Auth.Init() Complete Authed " + platform::core::FormatNumber(TimeFromStart()));
-        SetStatus(AuthStatus::Authed, provider);
-        CubStore::RestoreSelectedCub();
-        state.startupTask.TrySetResult();
-        for (const auto& wait : waits) wait.source->TrySetResult();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (run->IsStopped() || !failure) co_return;
-
-    Log::Error("Error during login: " + FullText(failure));
-    for (const auto& wait : state.TakeReportedWaits()) wait.source->TrySetException(failure);
+    Log::Error("Error during login: " + settled.FullText());
+    for (const auto& wait : state.TakeReportedWaits()) wait.source->TrySetException(settled.Error());
     Logout();
+}
+
+Task<> Auth::SignInSteps(platform::core::CancellationToken stop) {
+    State& state = Current();
+    platform::cloud::AuthClient& client = State::App().Auth();
+    std::string token = co_await WaitAsync(client.GetIdToken(false), stop);
+    FirebaseClaims claims = GetClaimsFromToken(token);
+    Log::Info("claims1: " + claims.ccUserId + " " + claims.ccUpdated);
+    const AuthProvider provider = GetProviderFromClaims(claims);
+    Log::Info(fmt::format("provider: {}", provider));
+    const auto& culture = platform::device::Device::Current().CurrentCulture;
+    Log::Info("culture name: " + culture.Name() + " " + culture.UiName());
+
+    if (claims.ccUserId.empty()) {
+        Log::Warning("CLAIMS NOT FOUND - CREATING CUSTOM CLAIMS");
+        const platform::cloud::Value result =
+            co_await WaitAsync(CallCloudFunction("setCustomClaims", state.signupData), stop);
+        state.signupData.reset();
+        if (!result.IsMap())
+            throw ApplicationError("setCustomClaims returned " + result.ToString() + ", not a map");
+        const platform::cloud::Value* entry = result.AsMap().Find("ccUpdated");
+        const std::optional<std::string> fnCcUpdated =
+            entry && entry->IsString() ? std::optional<std::string>(entry->AsString()) : std::nullopt;
+        token = co_await WaitAsync(State::App().Auth().GetIdToken(true), stop);
+        claims = GetClaimsFromToken(token);
+        Log::Info("claims2: " + claims.ccUserId + " " + claims.ccUpdated);
+        if (!fnCcUpdated || *fnCcUpdated != claims.ccUpdated)
+            Log::Error(fmt::format("CLAIMS MISMATCH - claims.ccUpdated != fnCcUpdated: {} != {}",
+                                   claims.ccUpdated, fnCcUpdated.value_or("")));
+    }
+
+    if (state.userReporter) state.userReporter(claims.ccUserId);
+    co_await WaitAsync(ListenToUser(claims), stop);
+    Log::Info("DbUser: " + state.user->email + " " + state.user->userId);
+
+    state.storeLoad = CubStore::LoadCubs(state.user->userId);
+    co_await WaitAsync(state.storeLoad, stop);
+
+    std::vector<AuthWait> waits = state.TakeReportedWaits();
+    Log::Info("Auth.Init() Complete Authed " + platform::core::FormatNumber(TimeFromStart()));
+    SetStatus(AuthStatus::Authed, provider);
+    CubStore::RestoreSelectedCub();
+    state.startupTask.TrySetResult();
+    for (const auto& wait : waits) wait.source->TrySetResult();
 }
 
 // ---- the waits of logins and sign-ups ----

@@ -27,6 +27,7 @@
 #include "backend/firebase_claims.h"
 #include "platform/cloud/document_reference.h"
 #include "platform/cloud/value.h"
+#include "platform/core/cancellation.h"
 #include "platform/core/event.h"
 #include "platform/core/task.h"
 #include "state/enums.h"
@@ -170,6 +171,9 @@ private:
     static platform::core::Task<> HandleStateChanged(std::shared_ptr<Run> run);
     static platform::core::Task<> SettleSignedOut(std::shared_ptr<Run> run);
     static platform::core::Task<> SettleSignedIn(std::shared_ptr<Run> run);
+    /// The signed-in steps of a run: token, claims, the user's listener, the cub store's load; each wait
+    /// ends as cancelled once `stop` is.
+    static platform::core::Task<> SignInSteps(platform::core::CancellationToken stop);
     static void StopUserListener();
     static double TimeFromStart();
 
@@ -178,6 +182,9 @@ private:
     static std::shared_ptr<platform::core::TaskCompletionSource<>> NewAuthTask();
     static void DropAuthTask(const std::shared_ptr<platform::core::TaskCompletionSource<>>& wait);
     static platform::core::Task<> CreateSendGridUserAsync(std::string email, bool isNewsletter);
+    /// Merges `data` into the held user's document and completes once the local view has it; fails when
+    /// no user record is held.
+    static platform::core::Task<platform::cloud::DocumentSnapshot> SetOwnUser(platform::cloud::Map data);
 };
 
 template <class T>

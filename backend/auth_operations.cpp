@@ -8,6 +8,7 @@
 #include "platform/cloud/crypto.h"
 #include "platform/cloud/errors.h"
 #include "platform/core/error.h"
+#include "platform/core/task_helpers.h"
 #include "platform/device/device.h"
 #include "state/log.h"
 
@@ -18,7 +19,10 @@ using platform::cloud::AuthErrorCode;
 using platform::cloud::Map;
 using platform::cloud::Value;
 using platform::core::ApplicationError;
+using platform::core::Attempt;
 using platform::core::FullText;
+using platform::core::Outcome;
+using platform::core::OutcomeOf;
 using platform::core::Task;
 
 namespace {
@@ -97,17 +101,14 @@ void Auth::State::RequireHandler() const {
 Task<> Auth::Login(std::string email, std::string password) {
     Current().signupData.reset();
     const auto wait = NewAuthTask();
-    std::exception_ptr failure;
-    try {
+    Outcome<> outcome = co_await OutcomeOf(Attempt([&] {
         Current().RequireHandler();
-        co_await State::App().Auth().SignInWithEmailAndPassword(std::move(email), std::move(password));
-        co_await wait->GetTask();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return;
+        return State::App().Auth().SignInWithEmailAndPassword(std::move(email), std::move(password));
+    }));
+    if (outcome.Succeeded()) outcome = co_await OutcomeOf(wait->GetTask());
+    if (outcome.Succeeded()) co_return;
     DropAuthTask(wait);
-    ProcessError(failure, "Login");
+    ProcessError(outcome.Error(), "Login");
 }
 
 Task<> Auth::Signup(std::string email, std::string password) {
@@ -120,58 +121,49 @@ Task<> Auth::Signup(std::string email, std::string password, bool isTeacher,
     Current().signupData = Map{{"email", email},         {"country", GetCountry(CultureName())},
                                {"signupRoute", "app"},   {"hasSendgrid", false},
                                {"isTeacher", isTeacher}, {"accountMode", ToString(accountMode)}};
-    std::exception_ptr failure;
-    try {
+    Outcome<> outcome = co_await OutcomeOf(Attempt([&] {
         Current().RequireHandler();
-        co_await State::App().Auth().CreateUserWithEmailAndPassword(std::move(email), std::move(password));
-        co_await wait->GetTask();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return;
+        return State::App().Auth().CreateUserWithEmailAndPassword(std::move(email), std::move(password));
+    }));
+    if (outcome.Succeeded()) outcome = co_await OutcomeOf(wait->GetTask());
+    if (outcome.Succeeded()) co_return;
     DropAuthTask(wait);
-    ProcessError(failure, "Signup");
+    ProcessError(outcome.Error(), "Signup");
 }
 
 // ---- the signed-in account ----
 
 Task<> Auth::UpdateUser(std::string fullName) {
-    std::exception_ptr failure;
-    try {
+    Map data{{"fullName", std::move(fullName)}};
+    const auto outcome = co_await OutcomeOf(SetOwnUser(std::move(data)));
+    if (outcome.Succeeded()) co_return;
+    Log::Error("Auth.UpdateUser() " + outcome.FullText());
+    throw ApplicationError(SomethingWentWrong, outcome.Error());
+}
+
+Task<platform::cloud::DocumentSnapshot> Auth::SetOwnUser(Map data) {
+    return Attempt([&data] {
         const std::optional<DbUser>& user = User();
         if (!user) throw ApplicationError("No user record is held");
-        const auto document = SetDbUserNosync(user->userId, Map{{"fullName", std::move(fullName)}});
-        co_await document.Get(platform::cloud::Source::Cache);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return;
-    Log::Error("Auth.UpdateUser() " + FullText(failure));
-    throw ApplicationError(SomethingWentWrong, failure);
+        return SetDbUserNosync(user->userId, std::move(data)).Get(platform::cloud::Source::Cache);
+    });
 }
 
 Task<> Auth::ChangePassword(std::string password, std::string newPassword) {
-    std::exception_ptr failure;
-    try {
-        platform::cloud::AuthClient& client = State::App().Auth();
-        co_await client.Reauthenticate(Email(), std::move(password));
-        co_await State::App().Auth().UpdatePassword(std::move(newPassword));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) ProcessError(failure, "ChangePassword");
+    Outcome<> outcome = co_await OutcomeOf(
+        Attempt([&] { return State::App().Auth().Reauthenticate(Email(), std::move(password)); }));
+    if (outcome.Succeeded())
+        outcome = co_await OutcomeOf(
+            Attempt([&] { return State::App().Auth().UpdatePassword(std::move(newPassword)); }));
+    if (!outcome.Succeeded()) ProcessError(outcome.Error(), "ChangePassword");
 }
 
 Task<> Auth::DeleteAccount(std::string password) {
-    std::exception_ptr failure;
-    try {
-        platform::cloud::AuthClient& client = State::App().Auth();
-        co_await client.Reauthenticate(Email(), std::move(password));
-        co_await State::App().Auth().Delete();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) ProcessError(failure, "DeleteAccount");
+    Outcome<> outcome = co_await OutcomeOf(
+        Attempt([&] { return State::App().Auth().Reauthenticate(Email(), std::move(password)); }));
+    if (outcome.Succeeded())
+        outcome = co_await OutcomeOf(Attempt([] { return State::App().Auth().Delete(); }));
+    if (!outcome.Succeeded()) ProcessError(outcome.Error(), "DeleteAccount");
 }
 
 Task<> Auth::ReloadUser() {
@@ -181,37 +173,24 @@ Task<> Auth::ReloadUser() {
         co_return;
     }
     state.isReloadingUser = true;
-    std::exception_ptr failure;
-    try {
-        co_await State::App().Auth().Reload();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const auto outcome = co_await OutcomeOf(Attempt([] { return State::App().Auth().Reload(); }));
     state.isReloadingUser = false;
-    if (failure) ProcessError(failure, "ReloadUser");
+    if (!outcome.Succeeded()) ProcessError(outcome.Error(), "ReloadUser");
 }
 
 // ---- e-mails ----
 
 Task<> Auth::SendPasswordResetEmail(std::string email) {
-    std::exception_ptr failure;
-    try {
+    const auto outcome = co_await OutcomeOf(Attempt([&email] {
         Map arguments{{"email", email}, {"encodedEmail", platform::cloud::Base64Encode(email)}};
-        co_await CallCloudFunction("sendPasswordResetEmail", std::move(arguments));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) ProcessError(failure, "SendPasswordResetEmail");
+        return CallCloudFunction("sendPasswordResetEmail", std::move(arguments));
+    }));
+    if (!outcome.Succeeded()) ProcessError(outcome.Error(), "SendPasswordResetEmail");
 }
 
 Task<> Auth::SendVerifyEmail() {
-    std::exception_ptr failure;
-    try {
-        co_await CallCloudFunction("sendVerifyEmail");
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) ProcessError(failure, "SendVerifyEmail");
+    const auto outcome = co_await OutcomeOf(Attempt([] { return CallCloudFunction("sendVerifyEmail"); }));
+    if (!outcome.Succeeded()) ProcessError(outcome.Error(), "SendVerifyEmail");
 }
 
 // ---- the mailing list ----
@@ -227,64 +206,38 @@ void Auth::CreateSendGridUser(std::string email, bool isNewsletter) {
 Task<> Auth::CreateSendGridUserAsync(std::string email, bool isNewsletter) {
     const std::string country = GetCountry(CultureName());
     // The two calls log their own failures; either one ends the operation before `hasSendgrid`.
-    bool failed = false;
-    try {
-        co_await SetSendGridContact(std::move(email), country);
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) co_return;
-    if (!isNewsletter) {
-        try {
-            co_await UnsubscribeAllEmails();
-        } catch (...) {
-            failed = true;
-        }
-        if (failed) co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        const std::optional<DbUser>& user = User();
-        if (!user) throw ApplicationError("No user record is held");
-        const auto document = SetDbUserNosync(user->userId, Map{{"hasSendgrid", true}});
-        co_await document.Get(platform::cloud::Source::Cache);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) Log::Error("Auth.CreateSendGridUser() " + FullText(failure));
+    Outcome<> outcome = co_await OutcomeOf(SetSendGridContact(std::move(email), country));
+    if (outcome.Succeeded() && !isNewsletter) outcome = co_await OutcomeOf(UnsubscribeAllEmails());
+    if (!outcome.Succeeded()) co_return;
+    Map data{{"hasSendgrid", true}};
+    outcome = co_await OutcomeOf(SetOwnUser(std::move(data)));
+    if (!outcome.Succeeded()) Log::Error("Auth.CreateSendGridUser() " + outcome.FullText());
 }
 
 Task<> Auth::SetSendGridContact(std::string email, std::string country) {
     Log::Info("SetSendGridContact(1)");
-    std::exception_ptr failure;
-    try {
+    const auto outcome = co_await OutcomeOf(Attempt([&] {
         Map contact{{"email", std::move(email)},
                     {"country", std::move(country)},
                     {"custom_fields", Map{{"e4_T", "app"}}}};
         Map arguments{{"list_ids", Array{Value(Settings().MarketingListId)}},
                       {"contacts", Array{Value(std::move(contact))}}};
-        co_await CallCloudFunction("setSendgridContact", std::move(arguments));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        Log::Error("Auth.SetSendGridContact(): " + FullText(failure));
-        std::rethrow_exception(failure);
+        return CallCloudFunction("setSendgridContact", std::move(arguments));
+    }));
+    if (!outcome.Succeeded()) {
+        Log::Error("Auth.SetSendGridContact(): " + outcome.FullText());
+        outcome.Rethrow();
     }
     Log::Info("SetSendGridContact(2) setSendgridContact success");
 }
 
 Task<> Auth::UnsubscribeAllEmails() {
     Log::Info("UnsubscribeAllEmails(1)");
-    std::exception_ptr failure;
-    try {
-        co_await CallCloudFunction("unsubscribeAllEmails");
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        Log::Error("Auth.UnsubscribeAllEmails(): " + FullText(failure));
-        std::rethrow_exception(failure);
+    const auto outcome =
+        co_await OutcomeOf(Attempt([] { return CallCloudFunction("unsubscribeAllEmails"); }));
+    if (!outcome.Succeeded()) {
+        Log::Error("Auth.UnsubscribeAllEmails(): " + outcome.FullText());
+        outcome.Rethrow();
     }
     Log::Info("UnsubscribeAllEmails(2) unsubscribeAllEmails success");
 }

@@ -10,14 +10,15 @@
 #include "backend/auth.h"
 #include "platform/cloud/app.h"
 #include "platform/cloud/document_reference.h"
+#include "platform/core/cancellation.h"
 
 namespace Ostrevan {
 
-/// One run of the state-change handler; `stop` completes when a later report supersedes it.
+/// One run of the state-change handler; `stop` is cancelled when a later report supersedes it.
 struct Auth::Run {
     std::uint64_t id = 0;
-    platform::core::TaskCompletionSource<> stop;
-    bool IsStopped() const { return stop.IsCompleted(); }
+    platform::core::CancellationTokenSource stop;
+    bool IsStopped() const { return stop.IsCancellationRequested(); }
 };
 
 /// The wait of one login or sign-up. `reported`: a run for a signed-in user has started since the wait

@@ -48,8 +48,8 @@ public:
     template <class T>
     static void CheckTaskForErrors(const platform::core::Task<T>& task, std::string fn) {
         if (!task.IsValid()) return;
-        platform::core::Forget(platform::core::ContinueWith(
-            task, [fn = std::move(fn)](const platform::core::Task<T>& finished) {
+        platform::core::Forget(
+            platform::core::ContinueWith(task, [fn = std::move(fn)](const platform::core::Task<T>& finished) {
                 ReportIfFailed(finished.Status(), finished.Exception(), fn);
             }));
     }
