@@ -9,6 +9,7 @@
 #include "platform/content/content_delivery.h"
 #include "platform/core/delay.h"
 #include "platform/core/run_context.h"
+#include "platform/core/task_helpers.h"
 #include "platform/core/text.h"
 #include "state/catalogues/location_meta.h"
 #include "state/log.h"
@@ -68,11 +69,8 @@ void Dlc::Init() {
 
 platform::core::Task<> Dlc::InitAsync() {
     auto initialization = platform::content::ContentDelivery::Current().InitializeAsync();
-    try {
-        co_await initialization;
-    } catch (...) {
-        // The outcome is not looked at: each size query reports its own failure.
-    }
+    // The outcome is not looked at: each size query reports its own failure.
+    co_await platform::core::OutcomeOf(initialization);
     const auto start = Current().start;
     Log::Info(fmt::format("Dlc.Init() - Initialize Complete {}", Seconds(SecondsSince(start))));
     for (Location location : EnumValues<Location>()) {

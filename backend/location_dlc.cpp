@@ -5,6 +5,7 @@
 #include "backend/dlc.h"
 #include "platform/content/content_delivery.h"
 #include "platform/core/delay.h"
+#include "platform/core/task_helpers.h"
 #include "state/log.h"
 
 namespace Ostrevan {
@@ -52,24 +53,25 @@ platform::core::Task<> LocationDlc::DownloadAsync() {
         Log::Error("DownloadAsync() Status must be Ready in order to download");
         co_return;
     }
-    try {
-        SetStatus(DlcStatus::Downloading);
-        Log::Info("DownloadAsync() DownloadBundles() 1");
-        co_await DownloadBundles();
-        if (!co_await Dlc::IsDownloadNeededAsync(location, "DownloadAsync()")) {
-            SetStatus(DlcStatus::Complete);
-            co_return;
-        }
-        Log::Warning("DownloadAsync() DownloadBundles() 2");
-        co_await DownloadBundles();
-        const bool needed = co_await Dlc::IsDownloadNeededAsync(location, "DownloadAsync()");
-        SetStatus(needed ? DlcStatus::Ready : DlcStatus::Complete);
-    } catch (...) {
-        // Left at Downloading, the pin would ignore every tap for the rest of the run.
-        Log::Error(fmt::format("DownloadAsync() {} failed: {}", location,
-                               platform::core::FullText(std::current_exception())));
-        if (status == DlcStatus::Downloading) SetStatus(DlcStatus::Ready);
+    const auto downloaded = co_await platform::core::OutcomeOf(DownloadSteps());
+    if (downloaded.Succeeded()) co_return;
+    // Left at Downloading, the pin would ignore every tap for the rest of the run.
+    Log::Error(fmt::format("DownloadAsync() {} failed: {}", location, downloaded.FullText()));
+    if (status == DlcStatus::Downloading) SetStatus(DlcStatus::Ready);
+}
+
+platform::core::Task<> LocationDlc::DownloadSteps() {
+    SetStatus(DlcStatus::Downloading);
+    Log::Info("DownloadAsync() DownloadBundles() 1");
+    co_await DownloadBundles();
+    if (!co_await Dlc::IsDownloadNeededAsync(location, "DownloadAsync()")) {
+        SetStatus(DlcStatus::Complete);
+        co_return;
     }
+    Log::Warning("DownloadAsync() DownloadBundles() 2");
+    co_await DownloadBundles();
+    const bool needed = co_await Dlc::IsDownloadNeededAsync(location, "DownloadAsync()");
+    SetStatus(needed ? DlcStatus::Ready : DlcStatus::Complete);
 }
 
 platform::core::Task<> LocationDlc::DownloadBundles() {

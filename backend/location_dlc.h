@@ -83,6 +83,8 @@ private:
     friend class DlcStatusChangedEvent;
 
     platform::core::Task<> DownloadBundles();
+    /// The steps of DownloadAsync; their failure is DownloadAsync's to log.
+    platform::core::Task<> DownloadSteps();
 
     Ostrevan::Location location = Ostrevan::Location::Rainforest;
     DlcStatus status = DlcStatus::Pending;

@@ -6,6 +6,7 @@
 
 #include "platform/core/delay.h"
 #include "platform/core/run_context.h"
+#include "platform/core/task_helpers.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/handle.h"
 #include "state/reward.h"
@@ -201,12 +202,10 @@ Task<> AudioManager::PlayRewardSoundAsync(const Reward& reward, int clip, int ar
 }
 
 Task<> AudioManager::RewardPart(RewardSound* entry, int clip, std::int64_t ms, CancellationToken token) {
-    try {
-        co_await platform::core::Delay(ms, std::move(token));
-    } catch (const platform::core::OperationCanceledException&) {
-        rewardSound = entry;
-        entry->Stop(clip);
-    }
+    const auto waited = co_await platform::core::OutcomeOf(platform::core::Delay(ms, std::move(token)));
+    if (!waited.Canceled()) co_return;
+    rewardSound = entry;
+    entry->Stop(clip);
 }
 
 }  // namespace Ostrevan

@@ -8,6 +8,7 @@
 #include "platform/core/delay.h"
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
+#include "platform/core/task_helpers.h"
 #include "state/argument_error.h"
 
 namespace Ostrevan {
@@ -61,11 +62,8 @@ Sound* SoundBank::PlaySound(std::string_view name, float from, float to, Cancell
 }
 
 Task<> SoundBank::StopTimer(Sound* sound, std::int64_t ms, CancellationToken token) {
-    try {
-        co_await platform::core::Delay(ms, std::move(token));
-    } catch (const platform::core::OperationCanceledException&) {
-        // Cancelled first: the sound stops at once all the same.
-    }
+    // Cancelled first: the sound stops at once all the same (a delay only completes or is cancelled).
+    co_await platform::core::OutcomeOf(platform::core::Delay(ms, std::move(token)));
     sound->Stop();
 }
 
@@ -91,16 +89,10 @@ Task<> SoundBank::PlaySoundAsync(std::string name, CancellationToken token, floa
 }
 
 Task<> SoundBank::WaitThenStopOnCancel(std::string name, std::int64_t ms, CancellationToken token) {
-    bool canceled = false;
-    try {
-        co_await platform::core::Delay(ms, std::move(token));
-    } catch (const platform::core::OperationCanceledException&) {
-        canceled = true;
-    }
-    if (canceled) {
-        StopSound(name);
-        throw platform::core::OperationCanceledException();
-    }
+    const auto waited = co_await platform::core::OutcomeOf(platform::core::Delay(ms, std::move(token)));
+    if (waited.Succeeded()) co_return;
+    StopSound(name);
+    waited.Rethrow();
 }
 
 void SoundBank::StopSound(std::string_view name) {
@@ -120,13 +112,11 @@ void SoundBank::PlaySoundLoopSection(std::string name, float from, float to, Can
 }
 
 Task<> SoundBank::LoopSection(Sound* sound, float from, float to, CancellationToken token) {
-    try {
-        co_await platform::core::Delay(Milliseconds(to), token);
-        for (;;) {
-            sound->SetTime(from);
-            co_await platform::core::Delay(Milliseconds(to - from), token);
-        }
-    } catch (const platform::core::OperationCanceledException&) {
+    // Loops until the token is cancelled (a delay only completes or is cancelled).
+    auto waited = co_await platform::core::OutcomeOf(platform::core::Delay(Milliseconds(to), token));
+    while (waited.Succeeded()) {
+        sound->SetTime(from);
+        waited = co_await platform::core::OutcomeOf(platform::core::Delay(Milliseconds(to - from), token));
     }
     sound->Stop();
 }

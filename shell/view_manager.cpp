@@ -8,6 +8,7 @@
 #include "backend/dlc.h"
 #include "platform/content/content_delivery.h"
 #include "platform/core/run_context.h"
+#include "platform/core/task_helpers.h"
 #include "platform/core/text.h"
 #include "platform/scene/handle.h"
 #include "platform/tween/tween.h"
@@ -212,28 +213,19 @@ Task<> ViewManager::RunScene(std::string sceneName, std::string viewName, std::s
     const auto slash = sceneName.find('/');
     SendScreenOpened(slash == std::string::npos ? sceneName : sceneName.substr(slash + 1), leaving);
 
-    Task<> load;
-    try {
+    const Task<> load = platform::core::Attempt([&sceneName] {
         if (sceneName == "UIScene" || sceneName.starts_with("Rainforest")) {
             Log::Info(fmt::format("SceneManager.LoadScene(\"{}\")", sceneName));
-            load = platform::scene::SceneManager::LoadSceneAsync(sceneName);
-        } else {
-            Log::Info(fmt::format("ContentDelivery.LoadSceneAsync(\"{}\")", sceneName));
-            load = platform::content::ContentDelivery::Current().LoadSceneAsync(sceneName);
+            return platform::scene::SceneManager::LoadSceneAsync(sceneName);
         }
-    } catch (...) {
-        load = Task<>::FromException(std::current_exception());
-    }
+        Log::Info(fmt::format("ContentDelivery.LoadSceneAsync(\"{}\")", sceneName));
+        return platform::content::ContentDelivery::Current().LoadSceneAsync(sceneName);
+    });
     // A load that happens ends this scene and this sequence with it; one that cannot happen leaves the
     // scene in place, so the screen is uncovered again rather than left behind the transition.
-    std::exception_ptr failure;
-    try {
-        co_await load;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || platform::core::IsCancellation(failure)) co_return;
-    Log::Error(fmt::format("ViewManager.OpenScene() {}: {}", sceneName, platform::core::FullText(failure)));
+    const auto loaded = co_await platform::core::OutcomeOf(load);
+    if (!loaded.Failed()) co_return;
+    Log::Error(fmt::format("ViewManager.OpenScene() {}: {}", sceneName, loaded.FullText()));
     if (transition) {
         co_await ViewNavigator::TransitionOf(*transition)->After();
         if (transition) transition->SetActive(false);

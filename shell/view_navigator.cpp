@@ -7,6 +7,7 @@
 
 #include "backend/global.h"
 #include "platform/core/run_context.h"
+#include "platform/core/task_helpers.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/tween/tween.h"
 #include "shell/screen_opened.h"
@@ -154,17 +155,12 @@ Task<> ViewNavigator::Pump() {
     while (!queue.empty()) {
         Pending next = std::move(queue.front());
         queue.pop_front();
-        std::exception_ptr failure;
-        try {
-            co_await next.run();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!failure) {
+        const auto ran = co_await platform::core::OutcomeOf(platform::core::Attempt(next.run));
+        if (ran.Succeeded()) {
             next.done.TrySetResult();
         } else {
-            if (!platform::core::IsCancellation(failure)) Report(failure);
-            next.done.TrySetException(failure);
+            if (ran.Failed()) Report(ran.Error());
+            next.done.TrySetException(ran.Error());
         }
     }
     pumping = false;

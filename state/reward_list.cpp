@@ -8,6 +8,7 @@
 #include "backend/reward_data.h"
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
+#include "platform/core/task_helpers.h"
 #include "state/argument_error.h"
 #include "state/catalogues/outfit_meta.h"
 #include "state/cub_store.h"
@@ -128,13 +129,11 @@ platform::core::Task<> RewardList::Listen(std::string cubId) {
     };
     // The completion this listener owes; a later `Stop` replaces the member.
     platform::core::TaskCompletionSource<> loaded = isLoadedTask;
-    try {
-        co_await RewardData::Listen(std::move(cubId), std::move(handlers));
-    } catch (const platform::core::OperationCanceledException&) {
-        // Stopped before its first snapshot: the rewards will not load, so their waiters go on.
-        loaded.TrySetCanceled();
-        throw;
-    }
+    const auto listened =
+        co_await platform::core::OutcomeOf(RewardData::Listen(std::move(cubId), std::move(handlers)));
+    // Stopped before its first snapshot: the rewards will not load, so their waiters go on.
+    if (listened.Canceled()) loaded.TrySetCanceled();
+    listened.Rethrow();
     loaded.TrySetResult();
 }
 
