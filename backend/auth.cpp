@@ -187,10 +187,7 @@ Task<> Auth::ListenToUser(FirebaseClaims claims) {
 }
 
 void Auth::StopUserListener() {
-    State& state = Current();
-    if (!state.userListener) return;
-    state.userListener->Stop();
-    state.userListener.reset();
+    Current().userListener.reset();
 }
 
 void Auth::Logout() {

@@ -51,9 +51,7 @@ void CubData::UseCloud() {
 
 CloudCubData::CloudCubData(AppSource app) : app(std::move(app)) {}
 
-CloudCubData::~CloudCubData() {
-    StopListener();
-}
+CloudCubData::~CloudCubData() = default;
 
 platform::cloud::DocumentClient& CloudCubData::Documents() const {
     return app ? app().Documents() : platform::cloud::CloudHost::Current().DefaultApp().Documents();
@@ -82,8 +80,6 @@ Task<> CloudCubData::Listen(std::string userId, CubListeners handlers) {
 }
 
 void CloudCubData::StopListener() {
-    if (!cubsListener) return;
-    cubsListener->Stop();
     cubsListener.reset();
 }
 

@@ -30,11 +30,9 @@ void RewardData::UseCloud() {
 
 CloudRewardData::CloudRewardData(AppSource app) : app(std::move(app)) {}
 
-CloudRewardData::~CloudRewardData() {
-    // Going away with its run: the listener stops, and a pending first snapshot resumes nobody (the
-    // run's pending work is destroyed, never resumed).
-    if (listener) listener->registration.Stop();
-}
+// Going away with its run: the listener stops with its handle, and a pending first snapshot resumes
+// nobody (the run's pending work is destroyed, never resumed).
+CloudRewardData::~CloudRewardData() = default;
 
 platform::cloud::DocumentClient& CloudRewardData::Documents() const {
     return app ? app().Documents() : platform::cloud::CloudHost::Current().DefaultApp().Documents();
@@ -64,7 +62,7 @@ Task<> CloudRewardData::Listen(std::string cubId, RewardListeners handlers) {
             firstSnapshot.TrySetException(
                 std::make_exception_ptr(platform::core::ApplicationError("listener failed:", error)));
         });
-    listener = Running{registration, firstSnapshot};
+    listener = Running{std::move(registration), firstSnapshot};
     co_await firstSnapshot.GetTask();
 }
 

@@ -31,9 +31,7 @@ AnimationSystem::AnimationSystem(core::RunContext& context) : loop(context.Loop(
     hook = loop.AddHook(core::Phase::Animation, HookOrder, [this] { Run(); });
 }
 
-AnimationSystem::~AnimationSystem() {
-    loop.RemoveHook(hook);
-}
+AnimationSystem::~AnimationSystem() = default;
 
 AnimationSystem& AnimationSystem::Current() {
     return core::RunContext::Current().Get<AnimationSystem>();

@@ -46,7 +46,7 @@ private:
     };
 
     core::MainLoop& loop;
-    core::MainLoop::HookId hook;
+    core::Subscription hook;
     Registry<SkeletonRenderer> skeletonRegistry;
     Registry<Animator> animatorRegistry;
     std::vector<SkeletonRenderer*> advanced;

@@ -40,7 +40,7 @@ AuthClient::AuthClient(Connection& c, const std::filesystem::path& folder)
 
 AuthClient::~AuthClient() {
     lifetime.End();
-    connection.RemoveOnlineObserver(onlineObserver);
+    onlineObserver.Reset();
 }
 
 // ---- persistence ----
@@ -236,14 +236,12 @@ void AuthClient::AcquireToken(bool forceRefresh, TokenCallback done) {
         });
 }
 
-std::uint64_t AuthClient::AddUserObserver(std::function<void()> observer) {
+core::Subscription AuthClient::AddUserObserver(std::function<void()> observer) {
     const auto id = nextObserver++;
     userObservers.emplace(id, std::move(observer));
-    return id;
-}
-
-void AuthClient::RemoveUserObserver(std::uint64_t id) {
-    userObservers.erase(id);
+    return core::Subscription([this, guard = lifetime.Ref(), id] {
+        if (guard.Alive()) userObservers.erase(id);
+    });
 }
 
 // ---- operations ----

@@ -66,8 +66,7 @@ public:
     // ---- Credentials, for the sibling clients ----
     std::string CurrentUid() const override { return user ? user->UserId : std::string(); }
     void AcquireToken(bool forceRefresh, TokenCallback done) override;
-    std::uint64_t AddUserObserver(std::function<void()> observer) override;
-    void RemoveUserObserver(std::uint64_t id) override;
+    core::Subscription AddUserObserver(std::function<void()> observer) override;
 
 private:
     struct Tokens {
@@ -106,13 +105,13 @@ private:
     std::optional<User> user;
     Tokens tokens;
     core::Lifetime lifetime;
-    ReportingEvent<> stateChanged;
+    ReportingEventSource<> stateChanged;
     std::vector<std::function<void(std::exception_ptr)>> refreshWaiters;
     std::map<std::uint64_t, std::function<void()>> inFlight;
     std::uint64_t nextRequest = 1;
     std::map<std::uint64_t, std::function<void()>> userObservers;
     std::uint64_t nextObserver = 1;
-    std::uint64_t onlineObserver = 0;
+    core::Subscription onlineObserver;
 };
 
 }  // namespace platform::cloud

@@ -94,14 +94,12 @@ bool Connection::TakeInjection(RequestKind kind, int& code, std::string& message
     return true;
 }
 
-std::uint64_t Connection::AddOnlineObserver(OnlineObserver observer) {
+core::Subscription Connection::AddOnlineObserver(OnlineObserver observer) {
     const auto key = nextObserver++;
     observers.emplace(key, std::move(observer));
-    return key;
-}
-
-void Connection::RemoveOnlineObserver(std::uint64_t key) {
-    observers.erase(key);
+    return core::Subscription([this, guard = lifetime.Ref(), key] {
+        if (guard.Alive()) observers.erase(key);
+    });
 }
 
 void Connection::Deliver(Direction dir, std::function<void()> fn) {

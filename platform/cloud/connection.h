@@ -20,6 +20,7 @@
 
 #include "platform/cloud/protocol.h"
 #include "platform/core/lifetime.h"
+#include "platform/core/subscription.h"
 #include "platform/core/main_loop.h"
 
 namespace platform::cloud {
@@ -62,8 +63,8 @@ public:
 
     // ---- the clients' side ----
     using OnlineObserver = std::function<void(bool online)>;
-    std::uint64_t AddOnlineObserver(OnlineObserver observer);
-    void RemoveOnlineObserver(std::uint64_t id);
+    /// The observer stays until the returned handle is destroyed or reset.
+    core::Subscription AddOnlineObserver(OnlineObserver observer);
     /// Each Send returns false (and sends nothing) when the link is offline; otherwise `done` runs when the
     /// answer arrives, unless the link went offline meanwhile or `owner` has ended.
     bool Send(wire::AuthRequest request, std::function<void(wire::AuthResponse)> done,

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/subscription.h"
+
 namespace platform::cloud {
 
 class Credentials {
@@ -19,17 +21,16 @@ public:
     /// Calls back with a current ID token (empty when signed out): at once while a fresh one is held,
     /// else once a refresh has answered (or failed).
     virtual void AcquireToken(bool forceRefresh, TokenCallback done) = 0;
-    /// `observer` runs (synchronously) whenever the signed-in user changes.
-    virtual std::uint64_t AddUserObserver(std::function<void()> observer) = 0;
-    virtual void RemoveUserObserver(std::uint64_t id) = 0;
+    /// `observer` runs (synchronously) whenever the signed-in user changes, until the returned handle is
+    /// destroyed or reset.
+    virtual core::Subscription AddUserObserver(std::function<void()> observer) = 0;
 };
 
 class SignedOut final : public Credentials {
 public:
     std::string CurrentUid() const override { return {}; }
     void AcquireToken(bool, TokenCallback done) override { done({}, nullptr); }
-    std::uint64_t AddUserObserver(std::function<void()>) override { return 0; }
-    void RemoveUserObserver(std::uint64_t) override {}
+    core::Subscription AddUserObserver(std::function<void()>) override { return {}; }
 };
 
 }  // namespace platform::cloud

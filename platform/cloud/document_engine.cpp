@@ -149,8 +149,8 @@ void DocumentEngine::Shutdown() {
     if (!started) return;
     started = false;
     lifetime.End();
-    connection.RemoveOnlineObserver(onlineObserver);
-    credentials.RemoveUserObserver(userObserver);
+    onlineObserver.Reset();
+    userObserver.Reset();
     connection.SetWatchReceiver(nullptr);
     if (retryTimer) loop.CancelTimer(*retryTimer);
     for (const auto& [id, l] : listeners)

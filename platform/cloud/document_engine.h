@@ -162,8 +162,8 @@ private:
     std::map<std::uint64_t, std::function<void()>> reads;
     std::uint64_t nextRead = 1;
 
-    std::uint64_t onlineObserver = 0;
-    std::uint64_t userObserver = 0;
+    core::Subscription onlineObserver;
+    core::Subscription userObserver;
     bool started = false;
     core::Lifetime lifetime;
 };

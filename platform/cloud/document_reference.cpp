@@ -1,5 +1,7 @@
 #include "platform/cloud/document_reference.h"
 
+#include <utility>
+
 #include "platform/cloud/document_engine.h"
 #include "platform/cloud/errors.h"
 #include "platform/core/run_context.h"
@@ -43,6 +45,18 @@ void RequireFieldPath(const std::string& fieldPath) {
 ListenerRegistration::ListenerRegistration(std::weak_ptr<detail::DocumentEngine> e,
                                            std::shared_ptr<detail::ListenerState> s)
     : engine(std::move(e)), state(std::move(s)) {}
+
+ListenerRegistration::ListenerRegistration(ListenerRegistration&& other) noexcept
+    : engine(std::move(other.engine)), state(std::exchange(other.state, nullptr)) {}
+
+ListenerRegistration& ListenerRegistration::operator=(ListenerRegistration&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        engine = std::move(other.engine);
+        state = std::exchange(other.state, nullptr);
+    }
+    return *this;
+}
 
 void ListenerRegistration::Stop() {
     if (!state) return;

@@ -27,12 +27,19 @@ struct ListenerState;
 
 enum class SetOptions { Overwrite, MergeAll };
 
-/// A running listener. Copies share it; dropping the handle does not stop it.
-class ListenerRegistration {
+/// The handle of a running listener: the listener stops when the handle is destroyed, reset by a move
+/// or stopped. Move-only.
+class [[nodiscard]] ListenerRegistration {
 public:
     ListenerRegistration() = default;
     ListenerRegistration(std::weak_ptr<detail::DocumentEngine> engine,
                          std::shared_ptr<detail::ListenerState> state);
+    ListenerRegistration(ListenerRegistration&& other) noexcept;
+    ListenerRegistration& operator=(ListenerRegistration&& other) noexcept;
+    ListenerRegistration(const ListenerRegistration&) = delete;
+    ListenerRegistration& operator=(const ListenerRegistration&) = delete;
+    ~ListenerRegistration() { Stop(); }
+
     /// Stops the listener: nothing is called afterwards. Idempotent.
     void Stop();
     bool IsActive() const;

@@ -29,7 +29,7 @@ private:
     core::MainLoop& loop;
     core::Lifetime lifetime;
     std::optional<ReceivedLink> waiting;
-    ReportingEvent<const ReceivedLink&> linkReceived;
+    ReportingEventSource<const ReceivedLink&> linkReceived;
 };
 
 }  // namespace platform::cloud

@@ -23,7 +23,7 @@ FunctionsClient::FunctionsClient(Connection& c, Credentials& cr)
 
 FunctionsClient::~FunctionsClient() {
     lifetime.End();
-    connection.RemoveOnlineObserver(onlineObserver);
+    onlineObserver.Reset();
 }
 
 core::Task<Value> FunctionsClient::Call(std::string name, Value data) {

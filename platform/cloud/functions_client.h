@@ -32,7 +32,7 @@ private:
     core::MainLoop& loop;
     std::map<std::uint64_t, std::function<void()>> inFlight;
     std::uint64_t nextCall = 1;
-    std::uint64_t onlineObserver = 0;
+    core::Subscription onlineObserver;
     core::Lifetime lifetime;
 };
 

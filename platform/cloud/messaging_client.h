@@ -49,7 +49,7 @@ private:
     core::MainLoop& loop;
     core::Lifetime lifetime;
     std::string token;
-    ReportingEvent<const std::string&> tokenReceived;
+    ReportingEventSource<const std::string&> tokenReceived;
     core::EventSource<const PushMessage&> messageReceived;
 };
 

@@ -4,47 +4,60 @@
 // is posted too and calls the handlers as they stand when it runs, in order of adding; otherwise the
 // C# delegate rules of core::Event hold (a handler added twice is called twice, Remove takes out the
 // last occurrence, a handler whose object's lifetime has ended is skipped, a throw stops the raise and
-// goes to the exception report).
+// goes to the exception report). A handler taken out before its first report gets none.
+// Subscribing is public (ReportingEvent: Add/Remove, or Subscribe for a handle that removes its entry
+// when destroyed); raising belongs to the owner (ReportingEventSource, held privately).
 
-#include <array>
-#include <cstring>
+#include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <tuple>
 #include <type_traits>
-#include <vector>
 
+#include "platform/core/handler_list.h"
 #include "platform/core/lifetime.h"
 #include "platform/core/main_loop.h"
+#include "platform/core/subscription.h"
 
 namespace platform::cloud {
 
 template <class... Args>
 class ReportingEvent {
 public:
+    using Arguments = std::tuple<std::decay_t<Args>...>;
+
     /// `current` gives the arguments of the report a new subscriber gets, or none for no report.
     ReportingEvent(core::MainLoop& loop, core::LifetimeRef owner,
-                   std::function<std::optional<std::tuple<std::decay_t<Args>...>>()> current)
+                   std::function<std::optional<Arguments>()> current)
         : loop(loop), owner(std::move(owner)), current(std::move(current)) {}
+    ReportingEvent(const ReportingEvent&) = delete;
+    ReportingEvent& operator=(const ReportingEvent&) = delete;
 
     template <class T>
     void Add(T* object, void (T::*method)(Args...)) {
-        Append(Make(object, method));
+        AddHandler(Handlers::Make(object, method));
     }
-    void Add(void (*function)(Args...)) { Append(MakeFree(function)); }
+    void Add(void (*function)(Args...)) { AddHandler(Handlers::Make(function)); }
     template <class T>
     void Remove(T* object, void (T::*method)(Args...)) {
-        RemoveLast(Make(object, method));
+        handlers.RemoveLast(Handlers::Make(object, method));
     }
-    void Remove(void (*function)(Args...)) { RemoveLast(MakeFree(function)); }
-    std::size_t HandlerCount() const { return handlers ? handlers->size() : 0; }
+    void Remove(void (*function)(Args...)) { handlers.RemoveLast(Handlers::Make(function)); }
 
-    /// Posts a call of every handler with these arguments (the owner's side).
-    void PostRaise(Args... args) {
+    /// Adds the handler; the returned handle removes this entry when it is destroyed.
+    template <class T>
+    core::Subscription Subscribe(T* object, void (T::*method)(Args...)) {
+        return Subscribed(Handlers::Make(object, method));
+    }
+    core::Subscription Subscribe(void (*function)(Args...)) { return Subscribed(Handlers::Make(function)); }
+
+    std::size_t HandlerCount() const { return handlers.Count(); }
+
+protected:
+    void PostRaiseImpl(Args... args) {
         loop.Post(
-            [this, tuple = std::tuple<std::decay_t<Args>...>(args...)] {
-                const auto snapshot = handlers;
+            [this, tuple = Arguments(args...)] {
+                const auto snapshot = handlers.Snapshot();
                 if (!snapshot) return;
                 for (const auto& h : *snapshot)
                     if (h.life.Alive()) std::apply(h.call, tuple);
@@ -53,41 +66,19 @@ public:
     }
 
 private:
-    struct Handler {
-        const void* object = nullptr;
-        std::array<unsigned char, 2 * sizeof(void*)> key{};
-        std::function<void(Args...)> call;
-        core::LifetimeRef life;
-        std::shared_ptr<bool> subscribed = std::make_shared<bool>(true);
-        bool SameAs(const Handler& o) const { return object == o.object && key == o.key; }
-    };
+    using Handlers = core::HandlerList<Args...>;
+    using Handler = typename Handlers::Handler;
 
-    template <class Ptr>
-    static void CopyKey(Handler& h, const Ptr& p) {
-        static_assert(sizeof(Ptr) <= sizeof(h.key), "member function pointer too large");
-        std::memcpy(h.key.data(), &p, sizeof(Ptr));
+    void AddHandler(const Handler& h) {
+        handlers.Append(h);
+        Report(h);
     }
-    template <class T>
-    static Handler Make(T* object, void (T::*method)(Args...)) {
-        Handler h;
-        h.object = object;
-        CopyKey(h, method);
-        h.call = [object, method](Args... args) { (object->*method)(args...); };
-        if constexpr (std::is_base_of_v<core::HasLifetime, T>)
-            h.life = static_cast<const core::HasLifetime*>(object)->GetLifetime();
-        return h;
+    core::Subscription Subscribed(const Handler& h) {
+        core::Subscription subscription = handlers.Subscribe(h);
+        Report(h);
+        return subscription;
     }
-    static Handler MakeFree(void (*function)(Args...)) {
-        Handler h;
-        CopyKey(h, function);
-        h.call = function;
-        return h;
-    }
-    void Append(Handler h) {
-        auto next = handlers ? std::make_shared<std::vector<Handler>>(*handlers)
-                             : std::make_shared<std::vector<Handler>>();
-        next->push_back(h);
-        handlers = std::move(next);
+    void Report(const Handler& h) {
         if (auto args = current ? current() : std::nullopt) {
             loop.Post(
                 [h, tuple = std::move(*args)] {
@@ -96,22 +87,20 @@ private:
                 owner);
         }
     }
-    void RemoveLast(const Handler& h) {
-        if (!handlers) return;
-        for (auto i = handlers->size(); i-- > 0;) {
-            if (!(*handlers)[i].SameAs(h)) continue;
-            *(*handlers)[i].subscribed = false;
-            auto next = std::make_shared<std::vector<Handler>>(*handlers);
-            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-            handlers = next->empty() ? nullptr : std::move(next);
-            return;
-        }
-    }
 
     core::MainLoop& loop;
     core::LifetimeRef owner;
-    std::function<std::optional<std::tuple<std::decay_t<Args>...>>()> current;
-    std::shared_ptr<const std::vector<Handler>> handlers;
+    std::function<std::optional<Arguments>()> current;
+    Handlers handlers;
+};
+
+/// The owner's side of a reporting event: it alone raises.
+template <class... Args>
+class ReportingEventSource : public ReportingEvent<Args...> {
+public:
+    using ReportingEvent<Args...>::ReportingEvent;
+    /// Posts a call of every handler with these arguments.
+    void PostRaise(Args... args) { this->PostRaiseImpl(args...); }
 };
 
 }  // namespace platform::cloud

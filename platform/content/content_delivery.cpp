@@ -157,7 +157,7 @@ ContentDelivery::ContentDelivery(core::RunContext& context)
 }
 
 ContentDelivery::~ContentDelivery() {
-    context.Loop().RemoveHook(hook);
+    hook.Reset();
     for (const auto& op : operations) op->CloseStreams();
 }
 

@@ -145,7 +145,7 @@ private:
 
     core::RunContext& context;
     core::Lifetime lifetime;
-    core::MainLoop::HookId hook = 0;
+    core::Subscription hook;
     std::filesystem::path storePath;
     std::int64_t rate = 1024 * 1024;
     int failCount = 0;

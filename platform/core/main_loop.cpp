@@ -15,7 +15,7 @@ void MainLoop::SetTimeZone(std::chrono::minutes offset, std::string name) {
     settings.TimeZoneName = std::move(name);
 }
 
-MainLoop::HookId MainLoop::AddHook(Phase phase, int order, std::function<void()> fn) {
+Subscription MainLoop::AddHook(Phase phase, int order, std::function<void()> fn) {
     auto& slot = hooks[static_cast<int>(phase)];
     auto next = slot ? std::make_shared<std::vector<Hook>>(*slot) : std::make_shared<std::vector<Hook>>();
     const HookId id = nextId++;
@@ -23,7 +23,9 @@ MainLoop::HookId MainLoop::AddHook(Phase phase, int order, std::function<void()>
         std::upper_bound(next->begin(), next->end(), order, [](int o, const Hook& h) { return o < h.order; });
     next->insert(pos, Hook{id, order, std::move(fn), std::make_shared<bool>(true)});
     slot = std::move(next);
-    return id;
+    return Subscription([this, guard = hookGuard.Ref(), id] {
+        if (guard.Alive()) RemoveHook(id);
+    });
 }
 
 void MainLoop::RemoveHook(HookId id) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/lifetime.h"
+#include "platform/core/subscription.h"
 
 namespace platform::core {
 
@@ -94,9 +95,9 @@ public:
     ClockKind Clock() const { return settings.Clock; }
 
     // ---- phase hooks ----
-    /// Adds a hook to a phase; hooks of a phase run by `order`, then by adding.
-    HookId AddHook(Phase phase, int order, std::function<void()> fn);
-    void RemoveHook(HookId id);
+    /// Adds a hook to a phase; hooks of a phase run by `order`, then by adding. The hook stays until the
+    /// returned handle is destroyed or reset (one removed during its phase before its turn is skipped).
+    Subscription AddHook(Phase phase, int order, std::function<void()> fn);
 
     // ---- timers and posted callbacks ----
     /// Runs `fn` in the timer phase once `delay` has elapsed (skipped when the owner is gone).
@@ -141,6 +142,7 @@ private:
     };
     using TimerKey = std::pair<Duration, TimerId>;
 
+    void RemoveHook(HookId id);
     void RunFrameTo(Duration target);
     void RunPhase(Phase phase);
     void RunTimers();
@@ -162,6 +164,7 @@ private:
     std::map<TimerKey, Timer> timers;
     std::unordered_map<TimerId, Duration> timerIndex;
     std::deque<Posted> posted;
+    Lifetime hookGuard;  // ends with the loop, so a hook handle that outlives it removes nothing
 };
 
 }  // namespace platform::core

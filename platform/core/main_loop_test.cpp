@@ -17,13 +17,15 @@ protected:
     RunContext context;
     MainLoop& loop = context.Loop();
     std::vector<std::string> trace;
+    std::vector<Subscription> hooks;
 };
 
 TEST_F(MainLoopTest, PhasesRunInFrameOrder) {
     const Phase phases[] = {Phase::Render, Phase::EndOfFrame, Phase::LateUpdate, Phase::Animation,
                             Phase::Update, Phase::Fixed,      Phase::Input,      Phase::Start};
     const char* names[] = {"render", "end", "late", "anim", "update", "fixed", "input", "start"};
-    for (int i = 0; i < 8; ++i) loop.AddHook(phases[i], 0, [this, n = names[i]] { trace.push_back(n); });
+    for (int i = 0; i < 8; ++i)
+        hooks.push_back(loop.AddHook(phases[i], 0, [this, n = names[i]] { trace.push_back(n); }));
     loop.After(Milliseconds(1), [this] { trace.push_back("timer"); });
     loop.Post([this] { trace.push_back("posted"); });
     loop.SetFrameLength(Milliseconds(20));
@@ -44,14 +46,14 @@ TEST_F(MainLoopTest, FrameEndsEarlyAtTimerDeadlineSoChainedDelaysNeverDrift) {
 
 TEST_F(MainLoopTest, FixedStepsFollowElapsedTime) {
     int steps = 0;
-    loop.AddHook(Phase::Fixed, 0, [&] { ++steps; });
+    hooks.push_back(loop.AddHook(Phase::Fixed, 0, [&] { ++steps; }));
     loop.RunFor(Milliseconds(1000));
     EXPECT_EQ(steps, 50);
 }
 
 TEST_F(MainLoopTest, HookExceptionsAreReportedAndTheLoopGoesOn) {
-    loop.AddHook(Phase::Update, 0, [] { throw std::runtime_error("bad hook"); });
-    loop.AddHook(Phase::Update, 1, [this] { trace.push_back("next hook"); });
+    hooks.push_back(loop.AddHook(Phase::Update, 0, [] { throw std::runtime_error("bad hook"); }));
+    hooks.push_back(loop.AddHook(Phase::Update, 1, [this] { trace.push_back("next hook"); }));
     loop.Post([] { throw ApplicationError("bad callback"); });
     loop.Post([this] { trace.push_back("next callback"); });
     loop.RunFrame();

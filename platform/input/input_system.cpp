@@ -32,9 +32,7 @@ InputSystem::InputSystem(core::RunContext& context) : loop(context.Loop()) {
     hook = loop.AddHook(core::Phase::Input, InputHookOrder::Sample, [this] { Sample(); });
 }
 
-InputSystem::~InputSystem() {
-    loop.RemoveHook(hook);
-}
+InputSystem::~InputSystem() = default;
 
 InputSystem& InputSystem::Current() {
     return core::RunContext::Current().Get<InputSystem>();

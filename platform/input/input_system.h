@@ -122,7 +122,7 @@ private:
     const AxisState& AxisOf(std::string_view axis) const;
 
     core::MainLoop& loop;
-    core::MainLoop::HookId hook = 0;
+    core::Subscription hook;
     std::vector<Pending> queue;
     std::vector<Touch> touches;
     bool mousePresent = false;

@@ -10,9 +10,7 @@ VideoService::VideoService(core::RunContext& context) : loop(context.Loop()) {
     hook = loop.AddHook(core::Phase::Animation, HookOrder, [this] { Run(); });
 }
 
-VideoService::~VideoService() {
-    loop.RemoveHook(hook);
-}
+VideoService::~VideoService() = default;
 
 VideoService& VideoService::Current() {
     return core::RunContext::Current().Get<VideoService>();

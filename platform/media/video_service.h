@@ -47,7 +47,7 @@ private:
     void Run();
 
     core::MainLoop& loop;
-    core::MainLoop::HookId hook;
+    core::Subscription hook;
     std::map<std::string, std::string, std::less<>> failures;
     std::map<std::string, VideoClip, std::less<>> addresses;
     std::vector<VideoPlayer*> players;

@@ -74,7 +74,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(core::RunContext& context) : loop(context.Loop()), world(b2Vec2(0, 0)) {}
 
     core::MainLoop& loop;
-    core::MainLoop::HookId hook = 0;
+    core::Subscription hook;
     b2World world;
     std::uint64_t steps = 0;
     std::uint32_t nextSerial = 1;
@@ -121,9 +121,7 @@ PhysicsWorld::PhysicsWorld(core::RunContext& context) : impl(std::make_unique<Im
     impl->hook = impl->loop.AddHook(core::Phase::Fixed, HookOrder, [this] { Step(); });
 }
 
-PhysicsWorld::~PhysicsWorld() {
-    impl->loop.RemoveHook(impl->hook);
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Current() {
     return core::RunContext::Current().Get<PhysicsWorld>();

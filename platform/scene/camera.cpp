@@ -100,9 +100,7 @@ CameraSystem::CameraSystem(core::RunContext& context) : loop(context.Loop()) {
     hook = loop.AddHook(core::Phase::LateUpdate, HookOrder, [this] { Update(); });
 }
 
-CameraSystem::~CameraSystem() {
-    loop.RemoveHook(hook);
-}
+CameraSystem::~CameraSystem() = default;
 
 CameraSystem& CameraSystem::Current() {
     return core::RunContext::Current().Get<CameraSystem>();

@@ -93,7 +93,7 @@ private:
     friend class VirtualCamera;
 
     core::MainLoop& loop;
-    core::MainLoop::HookId hook;
+    core::Subscription hook;
     std::vector<Camera*> cameras;
     std::vector<VirtualCamera*> virtualCameras;
     std::uint64_t activations = 0;

@@ -46,7 +46,7 @@ SceneWorld::SceneWorld(core::RunContext& context)
 }
 
 SceneWorld::~SceneWorld() {
-    for (auto id : hookIds) loop.RemoveHook(id);
+    hookIds.clear();
     // No hook runs at shutdown: lifetimes end and memory is freed.
     pendingLoad.reset();
     endOfFrameWaiters.clear();

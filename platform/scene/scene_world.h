@@ -143,7 +143,7 @@ private:
     core::RunContext& context;
     core::MainLoop& loop;
     core::ExceptionReport& report;
-    std::vector<core::MainLoop::HookId> hookIds;
+    std::vector<core::Subscription> hookIds;
 
     std::unique_ptr<Scene> active;
     Scene* building = nullptr;

@@ -38,9 +38,7 @@ TweenSystem::TweenSystem(core::RunContext& context) : loop(context.Loop()), repo
         loop.AddHook(core::Phase::Animation, TweenHookOrder::Callbacks, [this] { RunCallbacks(); }));
 }
 
-TweenSystem::~TweenSystem() {
-    for (auto id : hooks) loop.RemoveHook(id);
-}
+TweenSystem::~TweenSystem() = default;
 
 TweenSystem& TweenSystem::Current() {
     return core::RunContext::Current().Get<TweenSystem>();

@@ -110,7 +110,7 @@ private:
 
     core::MainLoop& loop;
     core::ExceptionReport& report;
-    std::vector<core::MainLoop::HookId> hooks;
+    std::vector<core::Subscription> hooks;
     TweenId lastId = 0;
     std::vector<std::unique_ptr<TweenState>> running;
     std::vector<std::unique_ptr<TweenState>> finished;

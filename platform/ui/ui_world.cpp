@@ -25,9 +25,7 @@ UiWorld::UiWorld(core::RunContext& context)
     hooks.push_back(loop.AddHook(core::Phase::EndOfFrame, UiHookOrder::Layout, [this] { RunLayout(); }));
 }
 
-UiWorld::~UiWorld() {
-    for (auto id : hooks) loop.RemoveHook(id);
-}
+UiWorld::~UiWorld() = default;
 
 UiWorld& UiWorld::Current() {
     return core::RunContext::Current().Get<UiWorld>();

@@ -88,7 +88,7 @@ public:
 
 private:
     core::MainLoop& loop;
-    std::vector<core::MainLoop::HookId> hooks;
+    std::vector<core::Subscription> hooks;
     std::uint64_t generation = 1;
     std::vector<Canvas*> canvases;
     std::unique_ptr<HitTester> hitTester;

@@ -190,7 +190,7 @@ protected:
     /// From now on, every frame must end with exactly one of the navigator's views shown (a slide shows
     /// two while it moves, so tests of slides do not read this); the frames that do not are collected.
     void WatchShownViews() {
-        loop.AddHook(platform::core::Phase::Render, 0, [this] {
+        shownViewsWatch = loop.AddHook(platform::core::Phase::Render, 0, [this] {
             if (!ViewManager::Instance() || !ViewManager::Instance()->ActiveView()) return;
             if (const auto shown = ShownViews(); shown.size() != 1)
                 badFrames.push_back(fmt::format("{}: {} shown", NowMs(), shown.size()));
@@ -226,6 +226,7 @@ protected:
     platform::core::MainLoop& loop = bench.Loop();
     std::vector<std::string> trace;
     std::vector<std::string> badFrames;
+    platform::core::Subscription shownViewsWatch;
 };
 
 }  // namespace Ostrevan::testing
