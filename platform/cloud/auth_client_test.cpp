@@ -51,6 +51,27 @@ TEST_F(AuthClientTest, StateChangedReportsOnceAfterSubscribingThenEachSignInAndS
     EXPECT_EQ(second.Seen.back(), "none");
 }
 
+TEST_F(AuthClientTest, StateSubscriptionReportsUntilItsHandleEnds) {
+    auto app = MakeApp();
+    Reports early{&app->Auth()}, kept{&app->Auth()};
+    {
+        auto dropped = app->Auth().StateChanged().Subscribe(&early, &Reports::OnStateChanged);
+    }  // ended before its first report was delivered: it gets none
+    auto subscription = app->Auth().StateChanged().Subscribe(&kept, &Reports::OnStateChanged);
+    bench.RunFrames(1);
+    EXPECT_EQ(kept.Seen, (std::vector<std::string>{"none"}));
+    EXPECT_TRUE(early.Seen.empty());
+
+    const User user = SignUp(*app, "ann@example.com");
+    bench.RunFrames(1);
+    EXPECT_EQ(kept.Seen, (std::vector<std::string>{"none", user.UserId}));
+    subscription.Reset();
+    EXPECT_EQ(app->Auth().StateChanged().HandlerCount(), 0u);
+    app->Auth().SignOut();
+    bench.RunFrames(1);
+    EXPECT_EQ(kept.Seen.size(), 2u);
+}
+
 struct StopsOnSignOut {
     AuthClient* Auth;
     ListenerRegistration* Listener;

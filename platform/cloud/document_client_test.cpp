@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/cloud/clock.h"
 #include "platform/cloud/connection.h"
@@ -385,6 +386,29 @@ TEST_F(DocumentClientTest, FailedListenerFailsItsTaskAndStoppedListenerHearsNoth
     EXPECT_EQ(calls, 1);
     auto done = stopped.ListenerTask();
     bench.RunFrames(1);
+    EXPECT_TRUE(done.IsCompletedSuccessfully());
+}
+
+TEST_F(DocumentClientTest, ListenerRunsWhileItsHandleLivesAndStopsWhenTheHandleGoes) {
+    auto device = MakeDevice("a");
+    auto doc = device->Docs.Document("notes/n1");
+    int calls = 0;
+    std::optional<ListenerRegistration> kept;
+    {
+        auto reg = doc.Listen([&](const DocumentSnapshot&) { ++calls; });
+        kept.emplace(std::move(reg));
+    }  // the moved-from handle ends nothing
+    bench.RunUntil([&] { return calls == 1; });
+    Forget(doc.Set(Map{{"v", 1}}));
+    bench.RunUntil([&] { return calls == 2; });
+    ASSERT_EQ(calls, 2);
+    EXPECT_TRUE(kept->IsActive());
+
+    auto done = kept->ListenerTask();
+    kept.reset();
+    Forget(doc.Set(Map{{"v", 2}}));
+    bench.RunMs(200);
+    EXPECT_EQ(calls, 2);
     EXPECT_TRUE(done.IsCompletedSuccessfully());
 }
 

@@ -89,5 +89,40 @@ TEST_F(EventRules, HandlerOfEndedObjectIsSkipped) {
     EXPECT_EQ(calls, (std::vector<std::string>{"b:3"}));
 }
 
+TEST_F(EventRules, SubscriptionRemovesItsOwnEntryWhenItEnds) {
+    {
+        Subscription first = source.Subscribe(&a, &Listener::On);
+        source.Add(&b, &Listener::On);
+        Subscription second = source.Subscribe(&a, &Listener::On);
+        source.Raise(1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"a:1", "b:1", "a:1"}));
+        calls.clear();
+        first.Reset();  // its own entry, not the last occurrence of the same handler
+        EXPECT_FALSE(first.IsActive());
+        source.Raise(2);
+        EXPECT_EQ(calls, (std::vector<std::string>{"b:2", "a:2"}));
+        calls.clear();
+        Subscription moved = std::move(second);  // a move hands the entry on without ending it
+        source.Raise(3);
+        EXPECT_EQ(calls, (std::vector<std::string>{"b:3", "a:3"}));
+    }
+    calls.clear();
+    source.Raise(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b:4"}));
+}
+
+TEST(EventSubscription, OutlivingItsEventEndsNothing) {
+    std::vector<std::string> calls;
+    Listener a{"a", &calls};
+    Subscription late;
+    {
+        EventSource<int> shortLived;
+        late = shortLived.Subscribe(&a, &Listener::On);
+        shortLived.Raise(1);
+    }
+    late.Reset();  // the event is gone: nothing to touch
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1"}));
+}
+
 }  // namespace
 }  // namespace platform::core

@@ -51,6 +51,26 @@ TEST_F(MainLoopTest, FixedStepsFollowElapsedTime) {
     EXPECT_EQ(steps, 50);
 }
 
+TEST_F(MainLoopTest, HookRunsUntilItsHandleEndsAndAHandleMayOutliveItsLoop) {
+    int runs = 0;
+    {
+        Subscription hook = loop.AddHook(Phase::Update, 0, [&] { ++runs; });
+        loop.RunFrame();
+        Subscription moved = std::move(hook);
+        loop.RunFrame();
+    }
+    loop.RunFrame();
+    EXPECT_EQ(runs, 2);
+
+    Subscription outliving;
+    {
+        MainLoop other(MainLoopSettings{}, context.Exceptions());
+        outliving = other.AddHook(Phase::Update, 0, [] {});
+    }
+    outliving.Reset();  // the loop is gone: nothing to remove
+    EXPECT_FALSE(outliving.IsActive());
+}
+
 TEST_F(MainLoopTest, HookExceptionsAreReportedAndTheLoopGoesOn) {
     hooks.push_back(loop.AddHook(Phase::Update, 0, [] { throw std::runtime_error("bad hook"); }));
     hooks.push_back(loop.AddHook(Phase::Update, 1, [this] { trace.push_back("next hook"); }));
