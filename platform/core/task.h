@@ -150,63 +150,48 @@ struct FinalAwaiter {
     void await_resume() const noexcept {}
 };
 
-template <class T>
-class TaskPromise : public PromiseBase {
+/// What the promises of Task<T> and Task<void> share: the shared outcome, an eager start, completion
+/// through FinalAwaiter, and ownership by the object of a member coroutine.
+template <class T, class Self>
+class TaskPromiseBase : public PromiseBase {
 public:
-    TaskPromise() { Init(); }
+    TaskPromiseBase() { baseState = std::make_shared<TaskState<T>>(); }
     // For a member function the first argument is the object: the coroutine then belongs to it.
     template <class First, class... Rest>
-    explicit TaskPromise(First& first, Rest&...) {
-        Init();
+    explicit TaskPromiseBase(First& first, Rest&...) : TaskPromiseBase() {
         owner = OwnerOf(first);
     }
 
-    Task<T> get_return_object() noexcept;
+    Task<T> get_return_object() noexcept {
+        handle = std::coroutine_handle<Self>::from_promise(static_cast<Self&>(*this));
+        return Task<T>(State());
+    }
     std::suspend_never initial_suspend() const noexcept { return {}; }
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void unhandled_exception() noexcept { pendingError = std::current_exception(); }
+    std::shared_ptr<TaskState<T>> State() const { return std::static_pointer_cast<TaskState<T>>(baseState); }
+};
+
+template <class T>
+class TaskPromise : public TaskPromiseBase<T, TaskPromise<T>> {
+public:
+    using TaskPromiseBase<T, TaskPromise<T>>::TaskPromiseBase;
     template <class V>
     void return_value(V&& v) {
         result.emplace(std::forward<V>(v));
     }
-
     void MoveResultTo(TaskState<T>& state) { state.value = std::move(result); }
-    std::shared_ptr<TaskState<T>> State() const { return std::static_pointer_cast<TaskState<T>>(baseState); }
 
 private:
-    void Init() {
-        handle = std::coroutine_handle<TaskPromise>::from_promise(*this);
-        baseState = std::make_shared<TaskState<T>>();
-    }
     std::optional<T> result;
 };
 
 template <>
-class TaskPromise<void> : public PromiseBase {
+class TaskPromise<void> : public TaskPromiseBase<void, TaskPromise<void>> {
 public:
-    TaskPromise() { Init(); }
-    template <class First, class... Rest>
-    explicit TaskPromise(First& first, Rest&...) {
-        Init();
-        owner = OwnerOf(first);
-    }
-
-    Task<void> get_return_object() noexcept;
-    std::suspend_never initial_suspend() const noexcept { return {}; }
-    FinalAwaiter final_suspend() const noexcept { return {}; }
-    void unhandled_exception() noexcept { pendingError = std::current_exception(); }
+    using TaskPromiseBase<void, TaskPromise<void>>::TaskPromiseBase;
     void return_void() const noexcept {}
-
     void MoveResultTo(TaskState<void>&) const noexcept {}
-    std::shared_ptr<TaskState<void>> State() const {
-        return std::static_pointer_cast<TaskState<void>>(baseState);
-    }
-
-private:
-    void Init() {
-        handle = std::coroutine_handle<TaskPromise>::from_promise(*this);
-        baseState = std::make_shared<TaskState<void>>();
-    }
 };
 
 template <class T>
@@ -333,17 +318,5 @@ void Forget(const Task<T>& task) {
 /// Completes when all tasks have; faulted with the first failure in list order when any failed,
 /// cancelled when none failed and any was cancelled.
 Task<> WhenAll(std::vector<Task<>> tasks);
-
-// ---- implementation ----
-
-namespace detail {
-template <class T>
-Task<T> TaskPromise<T>::get_return_object() noexcept {
-    return Task<T>(State());
-}
-inline Task<void> TaskPromise<void>::get_return_object() noexcept {
-    return Task<void>(State());
-}
-}  // namespace detail
 
 }  // namespace platform::core
