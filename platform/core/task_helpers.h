@@ -165,12 +165,10 @@ Task<T> WaitAsync(const Task<T>& task, const CancellationToken& token) {
         TaskCompletionSource<T> done;
         CancellationRegistration registration;
     };
-    // The inner task's continuation owns the operation; the token only refers to it.
+    // Both sides own the operation: the token must still cancel the wait when nothing is left that
+    // could complete `task`. No cycle: the registration refers to the token's state weakly.
     auto op = std::make_shared<Op>();
-    std::weak_ptr<Op> weakOp = op;
-    op->registration = token.Register([weakOp] {
-        if (auto o = weakOp.lock()) o->done.TrySetCanceled();
-    });
+    op->registration = token.Register([op] { op->done.TrySetCanceled(); });
     std::weak_ptr<detail::TaskState<T>> inner = task.StatePtr();
     task.OnCompleted([op, inner] {
         op->registration.Dispose();

@@ -121,6 +121,17 @@ TEST_F(TaskHelpers, WaitAsyncIsCancelledInsideCancelWhileTheTaskGoesOn) {
     EXPECT_TRUE(waited.IsCanceled());
 }
 
+TEST_F(TaskHelpers, WaitAsyncIsCancelledEvenWhenNothingCanCompleteTheTaskAnyMore) {
+    CancellationTokenSource cts;
+    Task<int> waited;
+    {
+        TaskCompletionSource<int> abandoned;
+        waited = WaitAsync(abandoned.GetTask(), cts.Token());
+    }
+    cts.Cancel();
+    EXPECT_TRUE(waited.IsCanceled());
+}
+
 TEST_F(TaskHelpers, WaitAsyncCompletesAsTheTaskWhenItEndsFirst) {
     CancellationTokenSource cts;
     Task<> gotValue = Record(WaitAsync(ValueAfter(5, 4, {}), cts.Token()), &trace);
