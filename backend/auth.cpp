@@ -283,7 +283,8 @@ Task<> Auth::HandleStateChanged(std::shared_ptr<Run> run) {
     // overwrite what this run loads.
     if (state.storeLoad.IsValid() && !state.storeLoad.IsCompleted()) {
         const Task<> ended = platform::core::ContinueWith(state.storeLoad, [](const Task<>&) {});
-        if (!(co_await OutcomeOf(WaitAsync(ended, run->stop.Token()))).Succeeded()) co_return;
+        const auto waited = co_await OutcomeOf(WaitAsync(ended, run->stop.Token()));
+        if (!waited.Succeeded()) co_return;  // superseded meanwhile
     }
     CubStore::Stop();
 
