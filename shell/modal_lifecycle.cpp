@@ -29,19 +29,20 @@ void ModalLifecycle::Open(const std::function<void()>& initialise, std::function
     object.GetTransform().SetLocalPosition(Vector3::Zero());
     object.SetActive(true);
     if (initialise) initialise();
-    platform::core::Forget(RunOpen(std::move(opened)));
+    platform::core::Forget(RunOpen(std::move(opened), ++opening));
 }
 
-platform::core::Task<> ModalLifecycle::RunOpen(std::function<void()> opened) {
+platform::core::Task<> ModalLifecycle::RunOpen(std::function<void()> opened, std::uint64_t current) {
     canvasGroup->SetAlpha(0);
-    Tween::AlphaCanvas(*canvasGroup, 1, FadeInSeconds).SetEase(Ease::InCubic);
+    fadeIn = Tween::AlphaCanvas(*canvasGroup, 1, FadeInSeconds).SetEase(Ease::InCubic);
     if (auto* box = container.Get()) {
         box->GetTransform().SetLocalScale(Vector3(0, 0, 0));
-        co_await WhenTweenEnds(Tween::Scale(*box, Vector3::One(), PopInSeconds).SetEase(Ease::OutCubic),
-                               PopInSeconds);
+        popIn = Tween::Scale(*box, Vector3::One(), PopInSeconds).SetEase(Ease::OutCubic);
+        co_await WhenTweenEnds(popIn, PopInSeconds);
     } else {
         co_await platform::scene::WaitForSeconds(PopInSeconds);
     }
+    if (current != opening) co_return;  // closed (or opened again) meanwhile
     if (opened) opened();
     busy = false;
 }
@@ -54,6 +55,9 @@ bool ModalLifecycle::BeginClick() {
 }
 
 void ModalLifecycle::Close(std::function<void()> closed) {
+    ++opening;
+    fadeIn.Cancel();
+    popIn.Cancel();
     platform::core::Forget(RunClose(std::move(closed)));
 }
 

@@ -9,15 +9,18 @@
 //   scales from 0 to 1 over 0.4 s (cubic ease-out); when the scaling ends the modal's sequence starts and
 //   busy clears;
 // - a click is taken only while not busy: it sets busy and plays the tap sound;
-// - closing fades to 0 over 0.2 s (cubic ease-out), then hides the modal and hands over its result.
+// - closing fades to 0 over 0.2 s (cubic ease-out), then hides the modal and hands over its result; a
+//   close during the opening stops it: its tweens, its sequence and the clearing of busy never follow.
 // So a modal ignores every click from the one that closes it to the end of its next opening.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/lifetime.h"
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/canvas_group.h"
 
 namespace Ostrevan {
@@ -51,13 +54,16 @@ public:
     void Close(std::function<void()> closed);
 
 private:
-    platform::core::Task<> RunOpen(std::function<void()> opened);
+    platform::core::Task<> RunOpen(std::function<void()> opened, std::uint64_t opening);
     platform::core::Task<> RunClose(std::function<void()> closed);
 
     platform::scene::Component* modal;
     platform::scene::Handle<platform::ui::CanvasGroup> canvasGroup;
     platform::scene::Handle<platform::scene::GameObject> container;
     bool busy = true;
+    /// Counts openings and closes: an opening goes on only while it is the latest of them.
+    std::uint64_t opening = 0;
+    platform::tween::TweenHandle fadeIn, popIn;
 };
 
 }  // namespace Ostrevan

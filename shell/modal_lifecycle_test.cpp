@@ -118,6 +118,45 @@ TEST_F(Modals, SetUpHidesTheModalAndItOpensWithAFadeAndAPopIn) {
     EXPECT_FALSE(modal->lifecycle.IsBusy());
 }
 
+TEST_F(Modals, TheFadesAndThePopInFollowTheirCurves) {
+    // Mid-way values: the fade-in is cubic ease-in, the pop-in and the fade-out cubic ease-out.
+    std::vector<std::pair<float, float>> alphaAndScale;
+    auto sample = [&] {
+        alphaAndScale.emplace_back(modal->lifecycle.Canvas().Alpha(),
+                                   modal->lifecycle.Container()->GetTransform().LocalScale().x);
+    };
+    Open();
+    At(100, sample);  // the fade half-way, the pop-in a quarter of the way
+    At(200, sample);  // the pop-in half-way
+    At(500, [this] { modal->lifecycle.Close({}); });
+    At(600, sample);  // the fade-out half-way
+    bench.RunMs(800);
+    ASSERT_EQ(alphaAndScale.size(), 3u);
+    EXPECT_NEAR(alphaAndScale[0].first, 0.125f, 1e-3);
+    EXPECT_NEAR(alphaAndScale[0].second, 1 - 0.75f * 0.75f * 0.75f, 1e-3);
+    EXPECT_NEAR(alphaAndScale[1].first, 1, 1e-6);
+    EXPECT_NEAR(alphaAndScale[1].second, 0.875f, 1e-3);
+    EXPECT_NEAR(alphaAndScale[2].first, 0.125f, 1e-3);
+}
+
+TEST_F(Modals, AModalClosedWhileItIsStillOpeningNeverFinishesTheOpening) {
+    Open();
+    At(100, [this] { modal->lifecycle.Close([this] { trace.push_back(fmt::format("{} closed", NowMs())); }); });
+    bench.RunMs(1000);
+    EXPECT_THAT(trace, ElementsAre("0 init", "300 closed"));
+    EXPECT_FALSE(modal->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(modal->lifecycle.IsBusy());
+    EXPECT_EQ(modal->lifecycle.Canvas().Alpha(), 0);
+
+    // The next opening runs whole.
+    trace.clear();
+    Open();
+    bench.RunMs(400);
+    EXPECT_THAT(trace, ElementsAre("1000 init", "1400 voice-over"));
+    EXPECT_FALSE(modal->lifecycle.IsBusy());
+    EXPECT_EQ(modal->lifecycle.Container()->GetTransform().LocalScale().x, 1);
+}
+
 TEST_F(Modals, ClicksAreIgnoredUntilThePopInEndsAndAClickedTwiceModalClosesOnce) {
     Open();
     ClickAt(300, "CloseButton");

@@ -139,6 +139,9 @@ bool InputSystem::Apply(const Pending& e, std::vector<int>& changedFingers,
             return true;
         }
         case Kind::MouseMove:
+            // After a press or release, the pointer stays where it changed for the rest of the frame.
+            if (std::find(std::begin(changedButtons), std::end(changedButtons), true) != std::end(changedButtons))
+                return false;
             mousePresent = true;
             mouseDelta += e.position - mousePosition;
             mousePosition = e.position;
@@ -146,7 +149,8 @@ bool InputSystem::Apply(const Pending& e, std::vector<int>& changedFingers,
         case Kind::TouchDown: {
             Touch* t = Find(e.id);
             if (t && IsOver(t->phase)) return false;  // the finger lifted this frame: the next touch waits
-            if (t) {                                  // already down: a move
+            if (t) {  // already down: a move
+                if (changed(e.id)) return false;
                 t->deltaPosition += e.position - t->position;
                 t->position = e.position;
                 if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
@@ -159,7 +163,7 @@ bool InputSystem::Apply(const Pending& e, std::vector<int>& changedFingers,
         case Kind::TouchMove: {
             Touch* t = Find(e.id);
             if (!t) return true;
-            if (IsOver(t->phase)) return false;
+            if (IsOver(t->phase) || changed(e.id)) return false;
             t->deltaPosition += e.position - t->position;
             t->position = e.position;
             if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;

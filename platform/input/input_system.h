@@ -8,8 +8,9 @@
 // Sampling rules:
 // - A touch reports one phase per frame: Began in the frame it went down, Moved or Stationary while
 //   held, Ended (or Canceled) in the frame it was lifted; it is gone the frame after. A pointer that
-//   goes down and up before one frame samples it is seen down in one frame and up in the next (the rest
-//   of that device's queued events wait with the release), so no press is ever lost.
+//   goes down, moves and goes up before one frame samples it is seen down where it went down in one
+//   frame, and its moves and release in the next (the rest of that device's queued events wait behind
+//   the first that must), so no press is ever lost and a quick flick keeps its movement.
 // - The same holds per mouse button.
 // - Axes: GetAxis moves toward the raw value at Sensitivity units per second (toward 0 at Gravity
 //   units per second once released, jumping to 0 first when the raw value reverses); GetAxisRaw is

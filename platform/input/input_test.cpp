@@ -66,23 +66,28 @@ TEST_F(InputTest, ATouchReportsOnePhasePerFrameAndLeavesTheFrameAfterItEnds) {
 }
 
 TEST_F(InputTest, APressAndReleaseBetweenTwoFramesAreSeenInTwoFrames) {
-    // A quick tap: both arrive before one sample; the release waits for the next frame.
+    // A quick flick: all of it arrives before one sample; the press is seen where it went down, the
+    // moves and the release in the next frame.
     device.TouchDown(0, {10, 10});
+    device.TouchMove(0, {11, 10});
     device.TouchUp(0, {12, 10});
     device.MouseDown({50, 60});
     device.MouseMove({55, 60});
     device.MouseUp({58, 60});
     Frame();
     EXPECT_EQ(Phases(), std::vector{TouchPhase::Began});
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{10, 10}));
     EXPECT_TRUE(device.MousePressedThisFrame(0));
     EXPECT_FALSE(device.MouseReleasedThisFrame(0));
-    EXPECT_EQ(device.RawMousePosition(), (Vector2{55, 60}));  // the move before the release applies
+    EXPECT_EQ(device.RawMousePosition(), (Vector2{50, 60}));
     Frame();
     EXPECT_EQ(Phases(), std::vector{TouchPhase::Ended});
     EXPECT_EQ(Input::GetTouch(0).position, (Vector2{12, 10}));
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{2, 0}));
     EXPECT_FALSE(device.MousePressedThisFrame(0));
     EXPECT_TRUE(device.MouseReleasedThisFrame(0));
     EXPECT_EQ(device.RawMousePosition(), (Vector2{58, 60}));
+    EXPECT_EQ(device.RawMouseDelta(), (Vector2{8, 0}));
     Frame();
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_FALSE(device.MouseReleasedThisFrame(0));

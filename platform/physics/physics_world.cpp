@@ -175,8 +175,13 @@ void PhysicsWorld::Unregister(Rigidbody2D& rb) {
     s.velocity = {v.x, v.y};
     s.angularVelocity = s.body->GetAngularVelocity() / kRadians;
     // Fixtures on this body go with it; the colliders that held them attach elsewhere at the next step.
+    // Their overlaps and contacts end with the body, silently, as a deactivated collider's do.
     for (Collider2D* c : impl->colliders) {
         ColliderState& cs = *c->state;
+        if (cs.body == &rb) {
+            Purge(impl->triggerPairs, cs.serial);
+            Purge(impl->collisionPairs, cs.serial);
+        }
         if (cs.fixtureBody == s.body) {
             cs.fixtureBody = nullptr;
             cs.fixtures.clear();

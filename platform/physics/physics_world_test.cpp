@@ -181,6 +181,7 @@ TEST_F(Physics, AnOverlapEndedByDeactivationDestructionOrUnloadEndsSilently) {
     const Case cases[] = {
         {"object deactivated", [](GameObject& m) { m.SetActive(false); }, {}},
         {"collider disabled", [](GameObject& m) { m.GetComponent<Collider2D>()->SetEnabled(false); }, {}},
+        {"body disabled", [](GameObject& m) { m.GetComponent<Rigidbody2D>()->SetEnabled(false); }, {}},
         {"object destroyed", [](GameObject& m) { scene::Destroy(m); }, {"Zone stay Mover"}},
         {"collider destroyed",
          [](GameObject& m) { scene::Destroy(*m.GetComponent<Collider2D>()); },
@@ -220,6 +221,19 @@ TEST_F(Physics, AnOverlapEndedByDeactivationDestructionOrUnloadEndsSilently) {
             << line;
     Step(3);
     EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(Physics, ABodyMovingFromOneTriggerIntoAnotherInOneStepExitsBeforeItEnters) {
+    Box("Pond", {0, 0}, {2, 2}, true);
+    Box("Meadow", {10, 0}, {2, 2}, true);
+    GameObject& mover = Box("Mover", {0, 0}, {1, 1}, false);
+    Body(mover, RigidbodyType2D::Kinematic);
+    Step();
+    Take();
+    mover.GetTransform().SetPosition({10, 0});
+    Step();
+    EXPECT_EQ(Take(), (Lines{"Pond exit Mover", "Mover exit Pond", "Meadow enter Mover", "Mover enter Meadow",
+                             "Meadow stay Mover", "Mover stay Meadow"}));
 }
 
 TEST_F(Physics, NotificationsComeAfterTheStepAndNameTheOtherColliderOnItsOwnObject) {

@@ -84,13 +84,21 @@ TEST_F(SceneLoading, LoadsThatCannotHappenFailClearly) {
     EXPECT_EQ(Only("OnDisable"), Lines{});
     EXPECT_EQ(GameObject::Find("Partial", true), nullptr);
 
-    // The last request of a frame wins; the earlier one ends cancelled.
+    // The last request of a frame wins; the earlier one ends cancelled, with a warning naming both.
+    context.Log().Clear();
     core::Task<> first = SceneManager::LoadSceneAsync("Two");
     core::Task<> second = SceneManager::LoadSceneAsync("One");
     EXPECT_TRUE(first.IsCanceled());
     loop.RunFrame();
     EXPECT_TRUE(second.IsCompletedSuccessfully());
     EXPECT_EQ(SceneManager::GetActiveScene().Name(), "One");
+    EXPECT_EQ(context.Log().Texts(core::LogLevel::Warning),
+              Lines{"Scene load 'Two' superseded by 'One', requested in the same frame"});
+    SceneManager::LoadScene("Two");
+    SceneManager::LoadScene("Two");
+    loop.RunFrame();
+    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Two");
+    EXPECT_EQ(context.Log().Texts(core::LogLevel::Warning).size(), 2u);
 }
 
 TEST_F(SceneLoading, TheLoadGateSeesLabelsAndCanRefuse) {

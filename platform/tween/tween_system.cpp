@@ -216,6 +216,7 @@ void TweenSystem::Advance() {
         } catch (...) {
             report.Report(std::current_exception());
         }
+        if (t.status != TweenState::Status::Running) continue;  // its own step cancelled it
         if (t.onCycle)
             for (; t.cyclesReported < cyclesDone; ++t.cyclesReported) due.push_back({t.id, false});
         if (done) {

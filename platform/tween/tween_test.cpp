@@ -284,6 +284,24 @@ TEST_F(Tweens, CancellingNeverCallsCompletionAndLeavesTheValueWhereItWas) {
         EXPECT_FALSE(h.IsRunning());
         EXPECT_TRUE(trace.empty());
     }
+    // Cancelled by its own last step: the step still writes the end value, but no callback follows.
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string("from the last step, ") + k.name);
+        GameObject& o = Box(k.name);
+        TweenHandle h;
+        float last = 0;
+        h = Tween::Value(o, 0.f, 1.f, 0.1f, [&](float v) {
+               last = v;
+               if (v == 1) k.cancel(h, o);
+           })
+                .SetRepeat(1)
+                .SetOnComplete(Note("completed"))
+                .SetOnCycle(Note("cycle"));
+        loop.RunFor(core::Milliseconds(200));
+        EXPECT_EQ(last, 1);
+        EXPECT_FALSE(h.IsRunning());
+        EXPECT_TRUE(trace.empty());
+    }
     // Finished in the same frame, then cancelled by an earlier tween's completion: no completion.
     GameObject& first = Box("First");
     GameObject& second = Box("Second");

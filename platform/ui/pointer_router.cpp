@@ -115,6 +115,11 @@ void PointerRouter::Route(PointerEventData& data, scene::Vector2 position, bool 
         if (data.pressed) Drag(data);
     }
     if (released && data.pressed) {
+        // The movement sampled with the release comes first, so a fast flick drags as a slow one does.
+        if (!canceled) {
+            Hover(data, hit.Object);
+            Drag(data);
+        }
         Release(data, canceled);
         Hover(data, touch ? nullptr : hit.Object);
     }

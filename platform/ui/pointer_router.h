@@ -11,8 +11,9 @@
 //   threshold), on the nearest drag handler; it cancels the click, and the press object (when it is not
 //   the dragged one) gets its up right then. A begin-drag handler that calls CancelDrag() ends the
 //   gesture: no drag, drop or end-drag follow.
-// - On release: up, click, then drop on the object under the pointer, then end-drag on the dragged
-//   object. A cancelled touch gets up and end-drag, no click and no drop.
+// - On release: the movement sampled with it first (as a move would be), then up, click, then drop on
+//   the object under the pointer, then end-drag on the dragged object. A cancelled touch gets up and
+//   end-drag, no click and no drop.
 // - Enter and exit follow the object under the pointer (the mouse always, a touch while it is down).
 // - Handlers run after the router has read what it needs; one that throws goes to the exception report
 //   and the next event still runs.

@@ -288,6 +288,58 @@ TEST_F(Routing, ADragBeginsPastTheThresholdCancelsTheClickAndDropsBeforeItEnds) 
     EXPECT_EQ(Take(), (Lines{"Piece.down(-1)", "Piece.up(-1)", "Piece.click(-1)"}));
 }
 
+TEST_F(Routing, AFlickWhoseMoveAndReleaseArriveTogetherDragsAsASlowerGestureDoes) {
+    GameObject& tray = MakeBox("Tray", {-400, 0}, {400, 400});
+    Record<Recorder<Drags>>(tray);
+    Record<Recorder<Downs, Ups, Clicks>>(MakeBox("Piece", tray, {0, 0}, {100, 100}));
+    Record<Recorder<Drops>>(MakeBox("Slot", {400, 0}, {300, 300}));
+    const Vector2 from = UiDriver::ScreenPosition("Piece");
+    const Vector2 to = UiDriver::ScreenPosition("Slot");
+    auto& input = input::InputSystem::Current();
+
+    struct Case {
+        const char* name;
+        int finger;         // -1: the mouse
+        bool pressSampled;  // the press is sampled in a frame of its own before the rest arrives
+    };
+    const Case cases[] = {
+        {"mouse, the press sampled first", -1, true},
+        {"mouse, all in one sample", -1, false},
+        {"touch, the press sampled first", 0, true},
+        {"touch, all in one sample", 0, false},
+    };
+    auto flick = [&](const Case& k, Vector2 to) {
+        const int f = k.finger;
+        f < 0 ? input.MouseDown(from) : input.TouchDown(f, from);
+        if (k.pressSampled) loop.RunFrame();
+        f < 0 ? input.MouseMove(to) : input.TouchMove(f, to);
+        f < 0 ? input.MouseUp(to) : input.TouchUp(f, to);
+        loop.RunFrame();
+        loop.RunFrame();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string id = "(" + std::to_string(k.finger) + ")";
+        flick(k, to);
+        EXPECT_EQ(Take(), (Lines{"Piece.down" + id, "Tray.begin" + id, "Piece.up" + id, "Tray.drag" + id,
+                                 "Slot.drop" + id, "Tray.end" + id}));
+        flick(k, from + Vector2{40, 0});  // still over the piece: no click either
+        EXPECT_EQ(Take(), (Lines{"Piece.down" + id, "Tray.begin" + id, "Piece.up" + id, "Tray.drag" + id,
+                                 "Tray.end" + id}));
+    }
+}
+
+TEST_F(Routing, ADragCancelsTheClickOfAnObjectThatTakesBoth) {
+    Record<Recorder<Downs, Ups, Clicks, Drags>>(MakeBox("Sticker", {0, 0}, {200, 200}));
+    const Vector2 start = UiDriver::ScreenPosition("Sticker");
+    driver.PressAt(start);
+    driver.MoveTo(start + Vector2{40, 0});
+    driver.MoveTo(start);  // the drag ends over the object that took the press
+    driver.Release();
+    EXPECT_EQ(Take(), (Lines{"Sticker.down(-1)", "Sticker.begin(-1)", "Sticker.drag(-1)", "Sticker.drag(-1)",
+                             "Sticker.up(-1)", "Sticker.end(-1)"}));
+}
+
 TEST_F(Routing, ARefusedBeginDragEndsTheGestureAndPointerIdsTellFingersApart) {
     GameObject& piece = MakeBox("Piece", {-400, 0}, {200, 200});
     auto& drags = Record<Recorder<Downs, Ups, Clicks, Drags>>(piece);
