@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/run_context.h"
+#include "state/db_fields.h"
 #include "state/device_file.h"
 #include "state/utils.h"
 
@@ -38,7 +39,7 @@ SysConfig& SysConfig::Config() {
     if (!state.loaded) {
         state.loaded = true;
         state.config = Utils::TryLoadFile<SysConfig>(configFilename).value_or(SysConfig{});
-        state.config.LaunchCount += 1;
+        state.config.LaunchCount = SaturatingAdd(state.config.LaunchCount, 1);
         SaveConfig();
         state.config.MessagingEnabled = true;
         SaveConfig();

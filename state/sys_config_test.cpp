@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "state/device_file.h"
 #include "state/utils.h"
@@ -48,6 +49,16 @@ TEST_F(SettingsFile, FirstRunCreatesTheFileAndEachRunCountsOneLaunch) {
     Utils::DeleteFile("config.bin");  // a missing file is no error
     EXPECT_EQ(SysConfig::Config().LaunchCount, 1);
     EXPECT_TRUE(bench.Exceptions().empty());
+}
+
+TEST_F(SettingsFile, TheLaunchCountStopsAtTheTopOfItsRange) {
+    SysConfig::Config().LaunchCount = std::numeric_limits<std::int32_t>::max() - 1;
+    SysConfig::SaveConfig();
+    for (int run = 0; run < 2; ++run) {
+        bench.Restart();
+        EXPECT_EQ(SysConfig::Config().LaunchCount, std::numeric_limits<std::int32_t>::max());
+    }
+    EXPECT_EQ(Stored().LaunchCount, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(SettingsFile, MessagingIsSwitchedOnEveryRunAndThePromptRecordsItsFirstLaunch) {
