@@ -62,9 +62,12 @@ int Run(const Ostrevan::App::Options& options) {
     Ostrevan::Scenes::LoadBuiltinAssets();
     Ostrevan::Scenes::RegisterScenes();
 
-    // The run starts in "UIScene"; its scene configuration's set-up is the first use of Global, which
-    // starts the app.
+    // The run starts in "UIScene", which loads at the end of the first frame.
     scene::SceneManager::LoadScene("UIScene");
+    // The first use of Global starts the app (its start time, then the start-up sequence). That use would
+    // otherwise be the scene configuration's set-up once "UIScene" loads; using Global here starts the
+    // app now, before the first frame, so the start-up runs even when the first scene fails to load or
+    // carries no configuration.
     Ostrevan::Global::LetsGo();
     context.Loop().RunFor(std::chrono::milliseconds(options.RunMs));
     context.Log().Info("Ostrevan stopping after " + std::to_string(options.RunMs) + " ms");
