@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -93,6 +94,43 @@ TEST(Writer, PlacesEmbeddedObjectsPastTheNestingLimitOnTheirOwn) {
     const Graph back = Read(bytes, limits);
     EXPECT_EQ(back, chain);
     EXPECT_EQ(Write(back, limits), bytes);
+}
+
+TEST(Writer, TextLengthsAndNullRunsTakeTheirShortFormUpToItsLastValue) {
+    // A length prefix takes 7 bits a byte: 127 fits one byte, 128 and 129 take two.
+    const std::pair<std::size_t, Bytes> texts[] = {{127, {0x7F}}, {128, {0x80, 0x01}}, {129, {0x81, 0x01}}};
+    for (const auto& [length, prefix] : texts) {
+        SCOPED_TRACE(length);
+        Graph g;
+        const ObjectRef r = g.AddClass(
+            std::make_shared<const ClassInfo>(ClassInfo{"C", "Lib", {{"m", TypeSpec::String()}}}));
+        const std::string text(length, 'a');
+        g.Values(r)[0] = text;
+        g.Root = r;
+        const Bytes bytes = Write(g);
+        EXPECT_EQ(Read(bytes), g);
+        const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+        ASSERT_NE(at, bytes.end());
+        ASSERT_GE(at - bytes.begin(), 6);
+        // The prefix, and before it the last byte of the string's object id (never a continuation byte).
+        EXPECT_EQ(Bytes(at - static_cast<std::ptrdiff_t>(prefix.size()), at), prefix);
+        EXPECT_LT(*(at - static_cast<std::ptrdiff_t>(prefix.size()) - 1), 0x80);
+    }
+    // A run of nulls in an array: up to 255 in ObjectNullMultiple256 (a one-byte count), longer ones in
+    // ObjectNullMultiple (a four-byte count); the message end follows.
+    const std::pair<std::uint32_t, Bytes> runs[] = {{255, {13, 0xFF, 11}},
+                                                    {256, {14, 0x00, 0x01, 0x00, 0x00, 11}},
+                                                    {257, {14, 0x01, 0x01, 0x00, 0x00, 11}}};
+    for (const auto& [count, tail] : runs) {
+        SCOPED_TRACE(count);
+        Graph g;
+        g.Root = g.AddArray(
+            std::make_shared<const ArrayInfo>(ArrayInfo{ArrayShape::Single, TypeSpec::Object(), {}}), count);
+        const Bytes bytes = Write(g);
+        EXPECT_EQ(Read(bytes), g);
+        ASSERT_GT(bytes.size(), tail.size());
+        EXPECT_EQ(Bytes(bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()), tail);
+    }
 }
 
 struct Refused {

@@ -51,6 +51,12 @@ TEST(Easing, CurvesHaveTheirShapes) {
             EXPECT_NEAR(Evaluate(in, t), 1 - Evaluate(out, 1 - t), 1e-5)
                 << static_cast<int>(in) << " at " << t;
 
+    // Every in-out curve is point-symmetric about its middle: f(t) + f(1 - t) = 1.
+    for (Ease e : {Ease::InOutSine, Ease::InOutCubic, Ease::InOutQuint, Ease::InOutExpo, Ease::InOutBack,
+                   Ease::InOutElastic})
+        for (float t : {0.05f, 0.15f, 0.3f, 0.45f, 0.5f})
+            EXPECT_NEAR(Evaluate(e, t) + Evaluate(e, 1 - t), 1, 1e-4) << static_cast<int>(e) << " at " << t;
+
     // Back and elastic overshoot; punch swings out to the target, back past the start and settles.
     float lowBack = 1, highBack = 0, highElastic = 0, highPunch = 0, lowPunch = 0, lastThird = 0;
     for (int i = 0; i <= 1000; ++i) {
