@@ -37,6 +37,17 @@ bool Inject(SaveStep step, int writeIndex = 0) {
     return faults.FailAt == step && (step != SaveStep::Write || faults.FailWriteIndex == writeIndex);
 }
 
+void Completed(SaveStep step) {
+    DeviceFiles::Faults().Completed.push_back(step);
+}
+
+/// fsync, recorded as the step it completes (so the record is only ever made by the sync itself).
+bool Sync(int fd, SaveStep step) {
+    if (Inject(step) || fd < 0 || ::fsync(fd) != 0) return false;
+    Completed(step);
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path DeviceFiles::PathOf(std::string_view fileName) {
@@ -53,6 +64,7 @@ void DeviceFiles::SaveBytes(std::string_view fileName, std::span<const std::uint
     Descriptor file(::mkstemp(pattern.data()));
     if (file.Get() < 0) throw IOException(Describe("Cannot create a temporary file in", folder, errno));
     const std::filesystem::path temp = pattern;
+    Completed(SaveStep::Open);
     // From here on, any failure removes the temporary file; the old file is untouched until the rename.
     auto fail = [&](const std::string& message) {
         ::close(file.Release());
@@ -71,8 +83,9 @@ void DeviceFiles::SaveBytes(std::string_view fileName, std::span<const std::uint
         }
         done += static_cast<std::size_t>(written);
         ++writeIndex;
+        Completed(SaveStep::Write);
     }
-    if (Inject(SaveStep::Flush) || ::fsync(file.Get()) != 0) fail("Cannot flush " + temp.string());
+    if (!Sync(file.Get(), SaveStep::Flush)) fail("Cannot flush " + temp.string());
     if (::close(file.Release()) != 0) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
@@ -84,9 +97,10 @@ void DeviceFiles::SaveBytes(std::string_view fileName, std::span<const std::uint
         std::filesystem::remove(temp, ignored);
         throw IOException(Describe("Cannot replace", target, error));
     }
+    Completed(SaveStep::Rename);
     // The new file is in place; flushing the folder makes the rename itself survive a power loss.
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (Inject(SaveStep::FlushFolder) || dir.Get() < 0 || ::fsync(dir.Get()) != 0)
+    if (!Sync(dir.Get(), SaveStep::FlushFolder))
         throw IOException("Cannot flush the folder " + folder.string());
 }
 

@@ -42,6 +42,9 @@ struct DeviceFileFaults {
     int FailWriteIndex = 0;
     /// Bytes per write call of a save.
     std::size_t ChunkSize = 64 * 1024;
+    /// Every step the saves of this run have completed, in order: a Flush is recorded as the file's
+    /// sync returns, a FlushFolder as the folder's does.
+    std::vector<SaveStep> Completed;
 };
 
 class DeviceFiles {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -96,6 +97,23 @@ TEST_F(SettingsFile, UnreadableFilesLoadAsNothingWithOneReportEach) {
         EXPECT_EQ(SysConfig::Config().LaunchCount, 1) << what;  // the settings start from a new record
     }
     EXPECT_TRUE(bench.LogTexts().empty());
+}
+
+TEST_F(SettingsFile, ASaveSyncsTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
+    auto& faults = DeviceFiles::Faults();
+    faults.ChunkSize = 16;
+    Utils::SaveFile(SysConfig{4, 3, true, 2}, "config.bin");
+    std::vector<SaveStep> steps = faults.Completed;
+    // The writes, however many, then the file's sync, the rename and the folder's sync.
+    ASSERT_GE(steps.size(), 5u);
+    EXPECT_EQ(steps.front(), SaveStep::Open);
+    steps.erase(steps.begin());
+    const auto writes = std::count(steps.begin(), steps.end(), SaveStep::Write);
+    EXPECT_GT(writes, 1);
+    EXPECT_TRUE(
+        std::all_of(steps.begin(), steps.begin() + writes, [](SaveStep s) { return s == SaveStep::Write; }));
+    EXPECT_EQ(std::vector<SaveStep>(steps.begin() + writes, steps.end()),
+              (std::vector<SaveStep>{SaveStep::Flush, SaveStep::Rename, SaveStep::FlushFolder}));
 }
 
 class SaveFaults : public SettingsFile, public ::testing::WithParamInterface<std::pair<SaveStep, int>> {};
