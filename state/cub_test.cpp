@@ -270,6 +270,23 @@ TEST_F(CubSignedOut, ReconcilingCreatesTheMissingStepsInLadderOrderAndSavesOnce)
     EXPECT_EQ(SaveCount(), 2) << "nothing missing, nothing written";
 }
 
+TEST_F(CubSignedOut, ReconcilingTakesAStepWhoseCountTheTotalEqualsExactly) {
+    auto counts = [this] {
+        std::vector<int> out;
+        for (const auto& reward : cub->Rewards) out.push_back(reward->Count);
+        return out;
+    };
+    cub->AddBonusStars(300);
+    Await(cub->ReconcileRewards());
+    EXPECT_THAT(counts(), ElementsAre(0, 50, 100, 150, 200, 250, 300));
+    cub->AddBonusStars(49);
+    Await(cub->ReconcileRewards());
+    EXPECT_EQ(counts().back(), 300);
+    cub->AddBonusStars(1);
+    Await(cub->ReconcileRewards());
+    EXPECT_EQ(counts().back(), 350);
+}
+
 // The signed-in branches go through the cloud seams.
 class CubSignedIn : public testing::SignedOutTest {
 protected:
