@@ -149,6 +149,10 @@ TEST_F(AuthClientTest, FailuresCarryTheServiceCodes) {
          [&] { return auth.SignInWithEmailAndPassword("bo@example.com", ""); }},
         {{"wrong password", AuthErrorCode::WrongPassword},
          [&] { return auth.SignInWithEmailAndPassword("ann@example.com", "wrong-pass"); }},
+        {{"password wrong in its last character only", AuthErrorCode::WrongPassword},
+         [&] { return auth.SignInWithEmailAndPassword("ann@example.com", "secret-pasS"); }},
+        {{"password short of its last character", AuthErrorCode::WrongPassword},
+         [&] { return auth.SignInWithEmailAndPassword("ann@example.com", "secret-pas"); }},
         {{"no such account", AuthErrorCode::UserNotFound},
          [&] { return auth.SignInWithEmailAndPassword("nobody@example.com", "secret-pass"); }},
     };
