@@ -101,6 +101,29 @@ TEST_F(Navigation, TheStartViewOpensOnceTheStartUpTasksHaveCompletedAndSendsNoSc
     EXPECT_FALSE(ViewManager::PreviousSceneName().has_value());
 }
 
+TEST_F(Navigation, TheStartViewWaitsForStartUpTasksThatCompleteLate) {
+    // A session restored from an earlier run: the start-up's account steps wait for the backend, whose
+    // answers come late.
+    const auto created = App().Auth().CreateUserWithEmailAndPassword(Staff("parent"), "secret-pass");
+    ASSERT_TRUE(Await(created));
+    Restart();
+    App().Link().SetLatency(400);
+    RegisterScene("UIScene", {.HasSplashView = false});
+    platform::scene::SceneManager::LoadScene("UIScene");
+    const std::int64_t loadedAt = NowMs();
+    std::int64_t tasksDoneAt = -1, viewShownAt = -1;
+    ASSERT_TRUE(RunUntil([&] {
+        if (tasksDoneAt < 0 && Auth::StartupTask().IsCompleted() && Dlc::StartupTask().IsCompleted())
+            tasksDoneAt = NowMs();
+        if (viewShownAt < 0 && !ShownViews().empty()) viewShownAt = NowMs();
+        return viewShownAt >= 0;
+    }));
+    EXPECT_GE(tasksDoneAt - loadedAt, 1000);
+    EXPECT_EQ(viewShownAt, tasksDoneAt);
+    EXPECT_THAT(ShownViews(), ElementsAre("A"));
+    EXPECT_TRUE(LoggedInOrder({"Before Auth.StartupTask", "After Auth.StartupTask"}));
+}
+
 // ---- view switches ----
 
 TEST_F(Navigation, AnInstantSwitchOpensTheNewViewBeforeClosingTheOldOneAndReportsItOnce) {
