@@ -189,18 +189,24 @@ TEST_F(Navigation, ATransitionSwitchSwapsBehindTheCoverAndReportsOnceTheTransiti
 
 TEST_F(Navigation, AFadeColourStaysSetForLaterFadesAndTheUncoverKeepsTheImagesColour) {
     StartOnA();
+    ASSERT_NE(FadeTransition::FadeColor(), Colors::Purple);
     ViewManager::OpenViewFade2("B", Colors::Purple);
-    RunMs(300);
+    RunMs(500);
+    // Later fades that set no colour cover in the one set last.
+    for (const char* view : {"C", "A"}) {
+        ViewManager::OpenViewFade2(view);
+        EXPECT_EQ(FadeImage().GetColor(), Rgba(Colors::Purple)) << view;
+        RunMs(500);
+        EXPECT_THAT(ShownViews(), ElementsAre(view));
+    }
+    EXPECT_EQ(FadeTransition::FadeColor(), Colors::Purple);
+
     // The uncover fades out whatever colour the image holds.
+    ViewManager::OpenViewFade2("B");
+    RunMs(300);
     FadeTransition::SetFadeColor(Colors::Green);
     RunMs(200);
     EXPECT_EQ(FadeImage().GetColor(), Rgba(Colors::Purple));
-    FadeTransition::SetFadeColor(Colors::Purple);
-    ViewManager::OpenViewFade2("C");
-    EXPECT_EQ(FadeImage().GetColor(), Rgba(Colors::Purple));
-    RunMs(500);
-    EXPECT_THAT(ShownViews(), ElementsAre("C"));
-    EXPECT_EQ(FadeTransition::FadeColor(), Colors::Purple);
 }
 
 TEST_F(Navigation, TheLocationTransitionIsTheCurrentLocationsCurtain) {
