@@ -154,7 +154,17 @@ TEST_F(Navigation, TheCanvasFadeSwapsWhenTheCanvasIsOutAndReportsWhenItFadesBack
     At(t0 + 400, [&] { alphaAtEnd = NavigatorGroup().Alpha(); });
     RunMs(500);
     EXPECT_EQ(alphaAtEnd, 1);
-    EXPECT_THAT(ScreensOpened(), ElementsAre("B from UIScene"));
+
+    // Mid-way: out with a cubic ease-out, back in with a cubic ease-in.
+    const auto t1 = NowMs();
+    float fadingOut = -1, fadingIn = -1;
+    At(t1 + 100, [&] { fadingOut = NavigatorGroup().Alpha(); });
+    At(t1 + 300, [&] { fadingIn = NavigatorGroup().Alpha(); });
+    ViewManager::OpenViewFade("C");
+    RunMs(500);
+    EXPECT_NEAR(fadingOut, 1 - 0.875f, 1e-3);
+    EXPECT_NEAR(fadingIn, 0.125f, 1e-3);
+    EXPECT_THAT(ScreensOpened(), ElementsAre("B from UIScene", "C from UIScene"));
     EXPECT_THAT(badFrames, IsEmpty());
 }
 
