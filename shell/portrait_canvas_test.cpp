@@ -74,8 +74,17 @@ TEST_P(Portrait, ClosingWithALandscapeViewSwitchesBehindTheFadeThenRunsTheCloseA
     });
     RunMs(500);
     Take();
+    FadeTransition::SetFadeColor(Colors::Teal);  // a landscape fade of another colour meanwhile
     const auto t0 = NowMs();
     PortraitCanvas::CloseCanvas("B", std::make_shared<TextArgs>("after"));
+    EXPECT_EQ(FadeTransition::FadeColor(), Colors::Purple);
+    if (!Android()) {
+        const Color purple = Colors::Purple.ToColor();
+        EXPECT_EQ(platform::scene::GameObject::Find(PortraitCanvas::TransitionName, true)
+                      ->GetComponent<platform::ui::Image>()
+                      ->GetColor(),
+                  (platform::scene::Color{purple.r, purple.g, purple.b, purple.a}));
+    }
     RunUntil([&] { return !closed.empty(); });
     EXPECT_EQ(NowMs(), t0 + 2 * Fade());
     EXPECT_THAT(trace, ElementsAre(fmt::format("{} B.open(after)", t0 + Fade()),
