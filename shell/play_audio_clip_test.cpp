@@ -82,6 +82,27 @@ TEST_F(AnimationSounds, AnExitPlayStartsAfterItsDelayEvenOnceTheStateIsLeft) {
     EXPECT_FALSE(animator.GetComponent<platform::media::AudioSource>()->IsPlaying());
 }
 
+TEST_F(AnimationSounds, AnExitClipPlaysWhenTheStateIsLeftAndNeverWhileItRuns) {
+    PlayAudioClip behaviour;
+    behaviour.clip = AudioClip::Load("Step3");
+    behaviour.condition = PlayCondition::OnExit;
+    auto& animator = Animated(behaviour);
+    bench.RunMs(1);
+    std::vector<std::int64_t> leftAt;
+    for (int i = 0; i < 2; ++i) {
+        Enter(animator, "Jump");
+        bench.RunMs(300);
+        EXPECT_EQ(platform::media::AudioLog::Current().Plays().size(), static_cast<std::size_t>(i));
+        Enter(animator, "Idle");
+        leftAt.push_back(NowMs());  // the frame the state was left in
+    }
+    bench.RunMs(500);
+    std::vector<std::int64_t> at;
+    for (const auto& play : platform::media::AudioLog::Current().Plays()) at.push_back(Ms(play.At));
+    EXPECT_EQ(at, leftAt);
+    EXPECT_THAT(Clips(), ElementsAre("Step3", "Step3"));
+}
+
 TEST_F(AnimationSounds, AnObjectWithoutASourceIsReportedAtEachEntry) {
     PlayAudioClip behaviour;
     behaviour.clip = AudioClip::Load("Step1");
