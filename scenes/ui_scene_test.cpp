@@ -84,6 +84,21 @@ TEST_F(BuiltUIScene, EverySoundTheShellsScreensPlayIsInTheSceneAndPlaysForItsMan
     EXPECT_EQ(platform::media::AudioLog::Current().CountOf("Tap"), 1u);
 }
 
+TEST_F(BuiltUIScene, TheSceneHoldsEverySoundTheShellPlaysByName) {
+    // The names the shell's screens, modals and overlays play in "UIScene": the start-up screens, the
+    // portrait sign-in, the parental gate, the countdown.
+    const std::vector<std::string> shellSounds = {
+        "Logo",           "MusicUI",    "Celebration",  "Welcome",    "StayInTheLoop",
+        "LocationTahiti", "MusicIntro", "GrabAGrownUp", "ErrorSound", "Countdown"};
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    for (const std::string& name : shellSounds) {
+        EXPECT_NE(audio->PlaySound(name), nullptr) << name;
+        EXPECT_GT(platform::media::AudioLog::Current().CountOf(name), 0u) << name;
+    }
+    EXPECT_THAT(EngineLines(platform::core::LogLevel::Warning), ::testing::IsEmpty());
+}
+
 TEST_F(BuiltUIScene, TheCurtainsCoverTheScreenInAHalfEachAndTheTransitionsRunOnTheClock) {
     auto& transition = *platform::scene::GameObject::Find("ArcticTransition", true);
     transition.SetActive(true);
