@@ -124,6 +124,40 @@ TEST_F(Navigation, TheStartViewWaitsForStartUpTasksThatCompleteLate) {
     EXPECT_TRUE(LoggedInOrder({"Before Auth.StartupTask", "After Auth.StartupTask"}));
 }
 
+/// Notes what it finds of the scene's configuration and navigator when its own hooks run.
+class OrderProbe : public platform::scene::Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+
+protected:
+    void Awake() override {
+        trace->push_back(fmt::format("{} Awake: location {}, navigator {}", Name(), Global::CurrentLocation(),
+                                     ViewManager::Instance() ? "awake" : "not awake"));
+    }
+    void Start() override {
+        bool navigatorStarted = false;
+        for (const auto& entry : platform::core::RunContext::Current().Log().Entries())
+            navigatorStarted |= entry.Text.find("ViewManager.Start() ") != std::string::npos;
+        trace->push_back(
+            fmt::format("{} Start: navigator {}", Name(), navigatorStarted ? "started" : "not started"));
+    }
+};
+
+TEST_F(Navigation, TheConfigurationRunsFirstAndTheNavigatorLastInEveryPhase) {
+    // Probes before and after both in tree order; the location is not the one set so far.
+    platform::scene::SceneManager::RegisterScene("UIScene", [this](platform::scene::Scene&) {
+        platform::scene::GameObject::Create("Early").AddComponent<OrderProbe>().trace = &trace;
+        BuildScene({.HasSplashView = false, .SceneLocation = Location::Arctic});
+        platform::scene::GameObject::Create("Late").AddComponent<OrderProbe>().trace = &trace;
+    });
+    platform::scene::SceneManager::LoadScene("UIScene");
+    WaitForStartView();
+    EXPECT_THAT(Take(), ElementsAre("Early Awake: location Arctic, navigator not awake",
+                                    "Late Awake: location Arctic, navigator not awake",
+                                    "Early Start: navigator not started", "Late Start: navigator not started",
+                                    ::testing::EndsWith("A.open(none)")));
+}
+
 // ---- view switches ----
 
 TEST_F(Navigation, AnInstantSwitchOpensTheNewViewBeforeClosingTheOldOneAndReportsItOnce) {
