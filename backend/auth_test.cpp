@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "backend/testing/session_fixture.h"
@@ -159,6 +160,46 @@ TEST_F(AuthSession, AClaimsFunctionThatLeavesNoAccountIdFailsTheRunAndSignsOut) 
         EXPECT_TRUE(LoggedInOrder({Info("Logout()"), Warning("==> auth.StateChanged: null"),
                                    Info("Auth.SetStatus() status: UnAuthed, provider: None")}));
         EXPECT_FALSE(AnyLogContains("Complete Authed"));
+    }
+}
+
+TEST_F(AuthSession, AFailingUserOrCubsListenerIsLoggedByNameAndEndsTheRunSignedOut) {
+    StartUp();
+    Succeeds(Auth::Signup(Staff("di"), testing::Password));
+    struct Case {
+        const char* name;
+        const char* settledBefore;  // the failure is injected once this line is logged (none: at once)
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the user's document", nullptr,
+         "Error during login: ApplicationException: userListener failed: ---> "},
+        {"the account's cubs", "provider: Password",
+         "Error during login: ApplicationException: cubsListener failed: ---> "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A restart with the session but no cached documents, so every first snapshot is the server's.
+        bench.Restart();
+        for (const char* file : {"documents.db", "documents.db-wal", "documents.db-shm"})
+            std::filesystem::remove(bench.DataFolder() / "cloud" / file);
+        StartCloud();
+        StartSession();
+        if (c.settledBefore) {
+            // The user's listener is registered in this frame and answered after the link's latency;
+            // the cubs' one only after that answer has come back.
+            bench.RunUntil([&] { return AnyLogContains(c.settledBefore); });
+            bench.RunMs(App().Link().Latency() + 1);
+        }
+        App().Link().FailNextRequests(platform::cloud::RequestKind::Listen, 1,
+                                      static_cast<int>(platform::cloud::CloudErrorCode::PermissionDenied),
+                                      "Missing or insufficient permissions.");
+        Await(Auth::StartupTask());
+        EXPECT_EQ(Auth::Status(), AuthStatus::UnAuthed);
+        EXPECT_TRUE(LoggedStartingWith(LogLevel::Error, c.line));
+        EXPECT_TRUE(AnyLogContains("Missing or insufficient permissions."));
+        // Signed out by the failure: sign in again for the next case.
+        Succeeds(Auth::Login(Staff("di"), testing::Password));
     }
 }
 
