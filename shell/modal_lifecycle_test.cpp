@@ -141,7 +141,8 @@ TEST_F(Modals, TheFadesAndThePopInFollowTheirCurves) {
 
 TEST_F(Modals, AModalClosedWhileItIsStillOpeningNeverFinishesTheOpening) {
     Open();
-    At(100, [this] { modal->lifecycle.Close([this] { trace.push_back(fmt::format("{} closed", NowMs())); }); });
+    At(100,
+       [this] { modal->lifecycle.Close([this] { trace.push_back(fmt::format("{} closed", NowMs())); }); });
     bench.RunMs(1000);
     EXPECT_THAT(trace, ElementsAre("0 init", "300 closed"));
     EXPECT_FALSE(modal->GetGameObject().ActiveSelf());

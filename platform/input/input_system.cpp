@@ -140,8 +140,7 @@ bool InputSystem::Apply(const Pending& e, std::vector<int>& changedFingers,
         }
         case Kind::MouseMove:
             // After a press or release, the pointer stays where it changed for the rest of the frame.
-            if (std::find(std::begin(changedButtons), std::end(changedButtons), true) != std::end(changedButtons))
-                return false;
+            if (std::ranges::any_of(changedButtons, [](bool changed) { return changed; })) return false;
             mousePresent = true;
             mouseDelta += e.position - mousePosition;
             mousePosition = e.position;
@@ -149,7 +148,7 @@ bool InputSystem::Apply(const Pending& e, std::vector<int>& changedFingers,
         case Kind::TouchDown: {
             Touch* t = Find(e.id);
             if (t && IsOver(t->phase)) return false;  // the finger lifted this frame: the next touch waits
-            if (t) {  // already down: a move
+            if (t) {                                  // already down: a move
                 if (changed(e.id)) return false;
                 t->deltaPosition += e.position - t->position;
                 t->position = e.position;

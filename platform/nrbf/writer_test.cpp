@@ -102,8 +102,8 @@ TEST(Writer, TextLengthsAndNullRunsTakeTheirShortFormUpToItsLastValue) {
     for (const auto& [length, prefix] : texts) {
         SCOPED_TRACE(length);
         Graph g;
-        const ObjectRef r = g.AddClass(
-            std::make_shared<const ClassInfo>(ClassInfo{"C", "Lib", {{"m", TypeSpec::String()}}}));
+        const ObjectRef r =
+            g.AddClass(std::make_shared<const ClassInfo>(ClassInfo{"C", "Lib", {{"m", TypeSpec::String()}}}));
         const std::string text(length, 'a');
         g.Values(r)[0] = text;
         g.Root = r;

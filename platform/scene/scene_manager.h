@@ -5,10 +5,11 @@
 //   objects and sets fields; no hook runs inside it. Templates are prefab builders registered by name,
 //   or given inline with a Prefab.
 // - LoadScene happens at the end of the frame that asks for it (the last request of a frame wins; an
-//   earlier one's task ends cancelled and a warning names both scenes): the next scene is built first, so a builder that throws leaves
-//   the active scene in place and reports the failure; otherwise every old object gets OnDisable and
-//   OnDestroy (and nothing else), the new tree becomes active and its active objects get Awake and
-//   OnEnable; Start follows next frame. Static services' coroutines are owned by nobody and live on.
+//   earlier one's task ends cancelled and a warning names both scenes): the next scene is built first, so a
+//   builder that throws leaves the active scene in place and reports the failure; otherwise every old object
+//   gets OnDisable and OnDestroy (and nothing else), the new tree becomes active and its active objects get
+//   Awake and OnEnable; Start follows next frame. Static services' coroutines are owned by nobody and live
+//   on.
 // - Downloadable content: a scene registered with a content label is a downloadable scene; the load gate
 //   (SetLoadGate) sees every load request and refuses one by throwing. The content layer registers its
 //   builders with their labels, installs the gate, and answers size and download questions itself.

@@ -465,8 +465,8 @@ core::Task<> SceneWorld::RequestLoad(std::string_view name) {
     if (pendingLoad) {
         auto replaced = std::move(*pendingLoad);
         pendingLoad.reset();
-        context.Log().Warning("Scene load '" + replaced.info.Name + "' superseded by '" + it->second.info.Name +
-                              "', requested in the same frame");
+        context.Log().Warning("Scene load '" + replaced.info.Name + "' superseded by '" +
+                              it->second.info.Name + "', requested in the same frame");
         replaced.done.TrySetCanceled();
     }
     pendingLoad.emplace(LoadRequest{it->second.info, it->second.builder, {}});

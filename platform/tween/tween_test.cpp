@@ -290,10 +290,11 @@ TEST_F(Tweens, CancellingNeverCallsCompletionAndLeavesTheValueWhereItWas) {
         GameObject& o = Box(k.name);
         TweenHandle h;
         float last = 0;
-        h = Tween::Value(o, 0.f, 1.f, 0.1f, [&](float v) {
-               last = v;
-               if (v == 1) k.cancel(h, o);
-           })
+        auto step = [&](float v) {
+            last = v;
+            if (v == 1) k.cancel(h, o);
+        };
+        h = Tween::Value(o, 0.f, 1.f, 0.1f, step)
                 .SetRepeat(1)
                 .SetOnComplete(Note("completed"))
                 .SetOnCycle(Note("cycle"));
