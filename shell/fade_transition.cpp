@@ -26,8 +26,7 @@ void FadeTransition::SetFadeColor(Color32 color) {
 
 void FadeTransition::Awake() {
     image = GetComponent<platform::ui::Image>();
-    canvasGroup = GetComponent<platform::ui::CanvasGroup>();
-    if (!canvasGroup) canvasGroup = &GetGameObject().AddComponent<platform::ui::CanvasGroup>();
+    canvasGroup = &GetGameObject().GetOrAddComponent<platform::ui::CanvasGroup>();
 }
 
 platform::core::Task<> FadeTransition::Before() {
