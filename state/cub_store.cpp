@@ -9,6 +9,7 @@
 #include "backend/reward_data.h"
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
+#include "state/account_branch.h"
 #include "state/device_files/cub_schema.h"
 #include "state/log.h"
 #include "state/utils.h"
@@ -172,37 +173,36 @@ Task<std::shared_ptr<Cub>> CubStore::CreateCub(std::string name, std::string hea
 Task<std::shared_ptr<Cub>> CubStore::CreateCub(std::string name, std::string born, std::string head,
                                                std::string body, std::int32_t hair, std::int32_t skin,
                                                std::int32_t outfit) {
-    switch (Auth::Status()) {
-        case AuthStatus::Authed: {
-            const std::string id = co_await CubData::CreateCub(
-                std::move(name), std::move(born), std::move(head), std::move(body), hair, skin, outfit);
-            co_await RewardData::Create(id, 0, BadgeId::Welcome);
-            co_await RewardData::Create(id, 0, BadgeId::OstreVan);
-            std::shared_ptr<Cub> cub = id.empty() ? nullptr : RequireCubs().FindCub(id);
-            if (!cub) throw platform::core::ApplicationError("FFS CreateCub()");
-            co_return cub;
-        }
-        case AuthStatus::UnAuthed: {
-            auto cub = std::make_shared<Cub>();
-            cub->Name = std::move(name);
-            cub->Born = std::move(born);
-            cub->HeadSkinName = std::move(head);
-            cub->BodySkinName = std::move(body);
-            cub->HairColorIndex = hair;
-            cub->SkinColorIndex = skin;
-            cub->OutfitColorIndex = outfit;
+    // The profile as asked; signed in only its fields are sent and the listener's cub is the result.
+    auto profile = std::make_shared<Cub>();
+    profile->Name = std::move(name);
+    profile->Born = std::move(born);
+    profile->HeadSkinName = std::move(head);
+    profile->BodySkinName = std::move(body);
+    profile->HairColorIndex = hair;
+    profile->SkinColorIndex = skin;
+    profile->OutfitColorIndex = outfit;
+    return AccountBranch::Run<std::shared_ptr<Cub>>(
+        "CreateCub", nullptr, [profile] { return CreateCubSigned(profile); },
+        [profile] {
             // Signed-out cubs start with the first ladder badge only; the welcome badge comes with the
             // upload into an account.
-            cub->Rewards.Add(std::make_shared<Reward>(0, BadgeId::OstreVan));
-            RequireCubs().Add(cub);
+            profile->Rewards.Add(std::make_shared<Reward>(0, BadgeId::OstreVan));
+            RequireCubs().Add(profile);
             SaveLocalCubs();
-            co_return cub;
-        }
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("CreateCub() called when AuthStatus.Pending");
-    co_return nullptr;
+            return profile;
+        });
+}
+
+Task<std::shared_ptr<Cub>> CubStore::CreateCubSigned(std::shared_ptr<const Cub> profile) {
+    const std::string id = co_await CubData::CreateCub(profile->Name, profile->Born, profile->HeadSkinName,
+                                                       profile->BodySkinName, profile->HairColorIndex,
+                                                       profile->SkinColorIndex, profile->OutfitColorIndex);
+    co_await RewardData::Create(id, 0, BadgeId::Welcome);
+    co_await RewardData::Create(id, 0, BadgeId::OstreVan);
+    std::shared_ptr<Cub> cub = id.empty() ? nullptr : RequireCubs().FindCub(id);
+    if (!cub) throw platform::core::ApplicationError("FFS CreateCub()");
+    co_return cub;
 }
 
 LocationData& CubStore::GetLocationData() {

@@ -105,6 +105,8 @@ private:
     struct State;
     static State& Current();
     static CubList& RequireCubs();
+    /// The signed-in creation: the cub document and its two first badges, then the listener's cub.
+    static platform::core::Task<std::shared_ptr<Cub>> CreateCubSigned(std::shared_ptr<const Cub> profile);
     static Cub& RequireSelectedCub(const char* operation);
 };
 
