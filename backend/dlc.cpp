@@ -32,15 +32,15 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
-struct Dlc::State {
+struct Dlc::RunState {
     std::map<Location, std::unique_ptr<LocationDlc>> locations;
     platform::core::TaskCompletionSource<> startupTask;
     bool initStarted = false;
     platform::core::UtcTime start{};
 };
 
-Dlc::State& Dlc::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+Dlc::RunState& Dlc::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 std::string Dlc::ContentLabel(Location location) {
@@ -56,7 +56,7 @@ platform::core::Task<> Dlc::StartupTask() {
 }
 
 void Dlc::Init() {
-    State& s = Current();
+    RunState& s = Current();
     // The entries handed out are referenced by the globe's pins for the whole run; a second check
     // would replace them under their feet.
     if (s.initStarted) return;
@@ -86,7 +86,7 @@ platform::core::Task<> Dlc::InitAsync() {
 }
 
 LocationDlc& Dlc::GetLocationDlc(Location location) {
-    State& s = Current();
+    RunState& s = Current();
     if (!s.startupTask.IsCompleted()) Log::Error("Dlc.GetLocationDlc() Startup has not completed");
     auto it = s.locations.find(location);
     if (it == s.locations.end())

@@ -38,8 +38,8 @@ public:
 
 private:
     friend class LocationDlc;
-    struct State;
-    static State& Current();
+    struct RunState;
+    static RunState& Current();
 
     static platform::core::Task<> InitAsync();
     static platform::core::Task<> DownloadAllAsync();

@@ -10,12 +10,12 @@ struct Metrics::RunState {
     MetricsSettings settings;
 };
 
-Metrics::RunState& Metrics::Run() {
+Metrics::RunState& Metrics::Current() {
     return platform::core::RunContext::Current().Get<RunState>();
 }
 
 void Metrics::SetSettings(MetricsSettings settings) {
-    Run().settings = std::move(settings);
+    Current().settings = std::move(settings);
 }
 
 void Metrics::Awake() {
@@ -28,7 +28,7 @@ void Metrics::Init() {
 }
 
 std::string Metrics::GetApiKey() const {
-    const auto& settings = Run().settings;
+    const auto& settings = Current().settings;
     switch (Auth::Env()) {
         case Env::Development:
             return settings.DevelopmentApiKey;

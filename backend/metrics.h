@@ -44,7 +44,7 @@ protected:
 
 private:
     struct RunState;
-    static RunState& Run();
+    static RunState& Current();
     void Build(std::map<std::string, std::string> parameters);
 
     bool isInitialised = false;

@@ -28,7 +28,7 @@ struct PortraitCanvas::RunState {
     Action onCanvasClose;
 };
 
-PortraitCanvas::RunState& PortraitCanvas::Run() {
+PortraitCanvas::RunState& PortraitCanvas::Current() {
     return platform::core::RunContext::Current().Get<RunState>();
 }
 
@@ -79,7 +79,7 @@ Task<> PortraitCanvas::RunOpen(std::string viewName, ViewArgsPtr viewArgs, Actio
             "switch views");
         co_return;
     }
-    Run().onCanvasClose = std::move(onClose);
+    Current().onCanvasClose = std::move(onClose);
     GameObject* found = navigator.Lookup(viewName);
     Handle<GameObject> transition(navigator.LookupTransition(TransitionName));
     FadeTransition::SetFadeColor(Colors::Purple);
@@ -133,7 +133,7 @@ Task<> PortraitCanvas::RunClose(std::string viewName, ViewArgsPtr viewArgs) {
         if (transition) transition->SetActive(false);
     }
     GetGameObject().SetActive(false);
-    if (const Action& onClose = Run().onCanvasClose) {
+    if (const Action& onClose = Current().onCanvasClose) {
         const Action run = onClose;
         run();
     }

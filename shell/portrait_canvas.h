@@ -60,7 +60,7 @@ private:
     friend class platform::scene::SingleInstance<PortraitCanvas>;
     static constexpr const char* MissingInstanceLine = "PortraitCanvas.{}() no portrait canvas in the scene";
     struct RunState;
-    static RunState& Run();
+    static RunState& Current();
 
     platform::core::Task<> RunOpen(std::string viewName, ViewArgsPtr viewArgs, Action onClose);
     platform::core::Task<> RunClose(std::string viewName, ViewArgsPtr viewArgs);

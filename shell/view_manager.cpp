@@ -35,12 +35,12 @@ struct ViewManager::RunState {
     ViewArgsPtr initialViewArgs;
 };
 
-ViewManager::RunState& ViewManager::Run() {
+ViewManager::RunState& ViewManager::Current() {
     return platform::core::RunContext::Current().Get<RunState>();
 }
 
 const std::optional<std::string>& ViewManager::PreviousSceneName() {
-    return Run().previousSceneName;
+    return Current().previousSceneName;
 }
 
 // ---- set-up and the start view ----
@@ -75,7 +75,7 @@ Task<> ViewManager::OpenStartView() {
     co_await Dlc::StartupTask();
     Log::Info("After Auth.StartupTask");
 
-    const RunState& statics = Run();
+    const RunState& statics = Current();
     std::string startName = statics.initialViewName;
     if (startName.empty())
         startName = !statics.previousSceneName && HasSplashView ? std::string("SplashView") : InitialView;
@@ -176,7 +176,7 @@ void ViewManager::OpenSceneTrans(std::string sceneName, ViewArgsPtr viewArgs) {
 
 Task<> ViewManager::RunScene(std::string sceneName, std::string viewName, std::string transitionName,
                              ViewArgsPtr viewArgs) {
-    RunState& statics = Run();
+    RunState& statics = Current();
     const std::string leaving = ViewNavigator::ActiveSceneName();
     statics.previousSceneName = leaving;
     statics.initialViewName = viewName;

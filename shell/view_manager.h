@@ -105,7 +105,7 @@ private:
     friend class platform::scene::SingleInstance<ViewManager>;
     static constexpr const char* MissingInstanceLine = "ViewManager.{}() no navigator in the scene";
     struct RunState;
-    static RunState& Run();
+    static RunState& Current();
 
     platform::core::Task<> OpenStartView();
     platform::core::Task<> RunScene(std::string sceneName, std::string viewName, std::string transitionName,

@@ -31,7 +31,7 @@ std::shared_ptr<Cub> FindById(const CubList& cubs, std::string_view id) {
 
 }  // namespace
 
-struct CubStore::State {
+struct CubStore::RunState {
     std::shared_ptr<CubList> cubs;
     std::shared_ptr<Cub> stashedCub;
     std::shared_ptr<Cub> selectedCub;
@@ -40,8 +40,8 @@ struct CubStore::State {
     platform::core::EventSource<const std::shared_ptr<Cub>&> onCubRemoved;
 };
 
-CubStore::State& CubStore::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+CubStore::RunState& CubStore::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 CubList* CubStore::Cubs() {
@@ -75,7 +75,7 @@ std::shared_ptr<Cub> CubStore::SelectedCub() {
 }
 
 void CubStore::SetSelectedCub(std::shared_ptr<Cub> value) {
-    State& state = Current();
+    RunState& state = Current();
     if (value == state.selectedCub) return;
     if (state.selectedCub) state.selectedCub->OnDeselected();
     state.selectedCub = std::move(value);
@@ -98,7 +98,7 @@ void CubStore::LoadLocalCubs() {
 }
 
 void CubStore::Stop() {
-    State& state = Current();
+    RunState& state = Current();
     state.stashedCub = state.selectedCub;
     RewardData::StopListener();
     CubData::StopListener();
@@ -154,7 +154,7 @@ void CubStore::OnListenerRemove(const DbCub& dbCub) {
     std::shared_ptr<Cub> cub = FindById(*cubs, dbCub.cubId);
     if (!cub) return;
     cubs->Remove(*cub);
-    State& state = Current();
+    RunState& state = Current();
     if (state.selectedCub == cub) state.selectedCub = nullptr;
     state.onCubRemoved.Raise(cub);
 }

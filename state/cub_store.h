@@ -102,8 +102,8 @@ public:
     static std::int32_t GetTreesProtectedCount();
 
 private:
-    struct State;
-    static State& Current();
+    struct RunState;
+    static RunState& Current();
     static CubList& RequireCubs();
     /// The signed-in creation: the cub document and its two first badges, then the listener's cub.
     static platform::core::Task<std::shared_ptr<Cub>> CreateCubSigned(std::shared_ptr<const Cub> profile);
