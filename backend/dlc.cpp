@@ -48,7 +48,7 @@ std::string Dlc::ContentLabel(Location location) {
 }
 
 bool Dlc::IsDlc(Location location) {
-    return location != Location::Rainforest;
+    return !LocationMeta::IsContentBuiltIn(location);
 }
 
 platform::core::Task<> Dlc::StartupTask() {
@@ -97,7 +97,7 @@ LocationDlc& Dlc::GetLocationDlc(Location location) {
 }
 
 platform::core::Task<DlcStatus> Dlc::GetDlcStatusAsync(Location location) {
-    if (location == Location::Rainforest) co_return DlcStatus::Complete;
+    if (LocationMeta::IsContentBuiltIn(location)) co_return DlcStatus::Complete;
     if (LocationMeta::Get(location).IsComingSoon) co_return DlcStatus::Complete;
     const bool needed = co_await IsDownloadNeededAsync(location, "Dlc.GetDlcStatusAsync()");
     co_return needed ? DlcStatus::Ready : DlcStatus::Complete;
@@ -124,7 +124,7 @@ platform::core::Task<> Dlc::DownloadAllAsync() {
     co_await platform::core::Delay(5000);
     // The entries are fixed once start-up has filled them, so iterating across awaits is safe.
     for (auto& [location, dlc] : Current().locations) {
-        if (location == Location::Rainforest) continue;
+        if (LocationMeta::IsContentBuiltIn(location)) continue;
         switch (dlc->Status()) {
             case DlcStatus::Downloading:
                 Log::Info(fmt::format("Dlc.DownloadAll() - {} is already downloading", location));

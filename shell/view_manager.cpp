@@ -17,6 +17,7 @@
 #include "shell/portrait_canvas.h"
 #include "shell/screen_opened.h"
 #include "shell/tween_wait.h"
+#include "state/catalogues/location_meta.h"
 #include "state/log.h"
 
 namespace Ostrevan {
@@ -197,7 +198,7 @@ Task<> ViewManager::RunScene(std::string sceneName, std::string viewName, std::s
     SendScreenOpened(slash == std::string::npos ? sceneName : sceneName.substr(slash + 1), leaving);
 
     const Task<> load = platform::core::Attempt([&sceneName] {
-        if (sceneName == "UIScene" || sceneName.starts_with("Rainforest")) {
+        if (sceneName == "UIScene" || LocationMeta::IsBuiltInSceneKey(sceneName)) {
             Log::Info(fmt::format("SceneManager.LoadScene(\"{}\")", sceneName));
             return platform::scene::SceneManager::LoadSceneAsync(sceneName);
         }

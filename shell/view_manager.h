@@ -61,8 +61,8 @@ public:
     static void OpenViewFade2(std::string viewName, Color32 fadeColor, ViewArgsPtr viewArgs = nullptr);
     /// `PortraitCanvas.OpenCanvas(viewName, viewArgs)` without a close action.
     static void OpenPortraitView(std::string viewName, ViewArgsPtr viewArgs = nullptr);
-    /// Switches scenes: "UIScene" and keys beginning with "Rainforest" are built in, every other key is
-    /// loaded through content delivery. Empty names are none.
+    /// Switches scenes: "UIScene" and the keys of built-in locations (`LocationMeta::IsBuiltInSceneKey`)
+    /// are built in, every other key is loaded through content delivery. Empty names are none.
     static void OpenScene(std::string sceneName, std::string viewName = {}, std::string transitionName = {},
                           ViewArgsPtr viewArgs = nullptr);
     /// `OpenScene` behind the current location's transition.
