@@ -182,19 +182,24 @@ Task<std::shared_ptr<Cub>> CubStore::CreateCub(std::string name, std::string bor
     profile->HairColorIndex = hair;
     profile->SkinColorIndex = skin;
     profile->OutfitColorIndex = outfit;
-    return AccountBranch::Run<std::shared_ptr<Cub>>(
-        "CreateCub", nullptr, [profile] { return CreateCubSigned(profile); },
-        [profile] {
+    const auto made = std::make_shared<std::shared_ptr<Cub>>();
+    // Made before it is awaited: temporaries inside a co_await expression are not safe with g++ 12.
+    Task<> branch = AccountBranch::Run(
+        "CreateCub", nullptr, [profile, made] { return CreateCubSigned(profile, made); },
+        [profile, made] {
             // Signed-out cubs start with the first ladder badge only; the welcome badge comes with the
             // upload into an account.
             profile->Rewards.Add(std::make_shared<Reward>(0, BadgeId::OstreVan));
             RequireCubs().Add(profile);
             SaveLocalCubs();
-            return profile;
+            *made = profile;
         });
+    co_await branch;
+    co_return *made;
 }
 
-Task<std::shared_ptr<Cub>> CubStore::CreateCubSigned(std::shared_ptr<const Cub> profile) {
+Task<> CubStore::CreateCubSigned(std::shared_ptr<const Cub> profile,
+                                 std::shared_ptr<std::shared_ptr<Cub>> made) {
     const std::string id = co_await CubData::CreateCub(profile->Name, profile->Born, profile->HeadSkinName,
                                                        profile->BodySkinName, profile->HairColorIndex,
                                                        profile->SkinColorIndex, profile->OutfitColorIndex);
@@ -202,7 +207,7 @@ Task<std::shared_ptr<Cub>> CubStore::CreateCubSigned(std::shared_ptr<const Cub> 
     co_await RewardData::Create(id, 0, BadgeId::OstreVan);
     std::shared_ptr<Cub> cub = id.empty() ? nullptr : RequireCubs().FindCub(id);
     if (!cub) throw platform::core::ApplicationError("FFS CreateCub()");
-    co_return cub;
+    *made = std::move(cub);
 }
 
 LocationData& CubStore::GetLocationData() {

@@ -105,8 +105,10 @@ private:
     struct RunState;
     static RunState& Current();
     static CubList& RequireCubs();
-    /// The signed-in creation: the cub document and its two first badges, then the listener's cub.
-    static platform::core::Task<std::shared_ptr<Cub>> CreateCubSigned(std::shared_ptr<const Cub> profile);
+    /// The signed-in creation: the cub document and its two first badges, then the listener's cub, put
+    /// in `made`.
+    static platform::core::Task<> CreateCubSigned(std::shared_ptr<const Cub> profile,
+                                                  std::shared_ptr<std::shared_ptr<Cub>> made);
     static Cub& RequireSelectedCub(const char* operation);
 };
 

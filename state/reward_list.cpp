@@ -148,28 +148,33 @@ void RewardList::Stop() {
 
 platform::core::Task<RewardList::Item> RewardList::CreateReward(std::string cubId, RewardMeta meta,
                                                                 bool saveLocal) {
-    return AccountBranch::Run<Item>(
+    const auto made = std::make_shared<Item>();
+    // Made before it is awaited: temporaries inside a co_await expression are not safe with g++ 12.
+    platform::core::Task<> branch = AccountBranch::Run(
         "CreateReward", nullptr,
-        [this, cubId = std::move(cubId), meta] { return CreateRewardSigned(cubId, meta); },
-        [this, meta, saveLocal] {
+        [this, cubId = std::move(cubId), meta, made] { return CreateRewardSigned(cubId, meta, made); },
+        [this, meta, saveLocal, made] {
             // The replaced reward goes first, so its card or outfit can be chosen again.
             auto same = std::find_if(items.begin(), items.end(),
                                      [&](const Item& r) { return r->Count == meta.Count; });
             if (same != items.end()) RemoveAt(static_cast<std::size_t>(same - items.begin()));
             Item reward = CreateRewardUnAuthed(meta);
-            if (!reward) return reward;
+            if (!reward) return;
             Add(reward);
             if (saveLocal) CubStore::SaveLocalCubs();
-            return reward;
+            *made = std::move(reward);
         });
+    co_await branch;
+    co_return *made;
 }
 
-platform::core::Task<RewardList::Item> RewardList::CreateRewardSigned(std::string cubId, RewardMeta meta) {
+platform::core::Task<> RewardList::CreateRewardSigned(std::string cubId, RewardMeta meta,
+                                                      std::shared_ptr<Item> made) {
     const std::optional<std::string> id = co_await CreateRewardAuthed(std::move(cubId), meta);
-    if (!id) co_return nullptr;
+    if (!id) co_return;
     Item reward = FindReward(*id);
     if (!reward) throw platform::core::ApplicationError("FFS CreateReward()");
-    co_return reward;
+    *made = std::move(reward);
 }
 
 platform::core::Task<std::optional<std::string>> RewardList::CreateRewardAuthed(std::string cubId,
