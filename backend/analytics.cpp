@@ -14,7 +14,7 @@
 
 namespace Ostrevan {
 
-struct Analytics::State {
+struct Analytics::RunState {
     bool isInitialised = false;
     bool isAvailable = false;
     std::string platform;
@@ -35,12 +35,12 @@ platform::core::Task<> LogInstanceIdAsync() {
 
 }  // namespace
 
-Analytics::State& Analytics::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+Analytics::RunState& Analytics::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 void Analytics::LogEventInternal(std::string name, std::vector<AnalyticsParameter> parameters) {
-    const State& state = Current();
+    const RunState& state = Current();
     if (!state.isAvailable) return;
     parameters.emplace_back("platform", state.platform);
     Client().LogEvent(std::move(name), std::move(parameters));
@@ -60,7 +60,7 @@ std::string Analytics::GetPlatform() {
 
 void Analytics::Init() {
     Log::Info("Analytics.Init() - Start...");
-    State& state = Current();
+    RunState& state = Current();
     if (state.isInitialised) return;
     state.isInitialised = true;
     if (!Auth::IsFirebaseAvailable()) {
@@ -76,7 +76,7 @@ void Analytics::Init() {
 }
 
 void Analytics::SetUser(std::string_view userId) {
-    State& state = Current();
+    RunState& state = Current();
     if (!state.isAvailable) return;
     Client().SetUserId(std::string(userId));
     LogEventInternal("User_Authed", {{"userId", std::string(userId)}});
@@ -92,7 +92,7 @@ void Analytics::LogEvent_ScreenOpened(std::string_view screenName, std::string_v
 }
 
 void Analytics::LogEvent_RewardEarned(const Reward& reward) {
-    const State& state = Current();
+    const RunState& state = Current();
     if (!state.isAvailable) return;
     LogEventInternal("Reward_Earned", {{"count", std::int64_t{reward.Count}},
                                        {"type", fmt::format("{}", reward.Type)},

@@ -42,8 +42,8 @@ public:
     static void LogAnalyticsInstanceId();
 
 private:
-    struct State;
-    static State& Current();
+    struct RunState;
+    static RunState& Current();
     /// Drops the event while events are off; otherwise appends "platform" and hands it to the client.
     static void LogEventInternal(std::string name,
                                  std::vector<platform::cloud::AnalyticsParameter> parameters);

@@ -24,15 +24,15 @@ using platform::core::Task;
 using platform::core::TaskCompletionSource;
 using platform::core::WaitAsync;
 
-Auth::State& Auth::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+Auth::RunState& Auth::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
-platform::cloud::App& Auth::State::App() {
+platform::cloud::App& Auth::RunState::App() {
     return platform::cloud::CloudHost::Current().DefaultApp();
 }
 
-platform::cloud::AuthClient* Auth::State::Client() {
+platform::cloud::AuthClient* Auth::RunState::Client() {
     auto& host = platform::cloud::CloudHost::Current();
     return host.IsStarted() ? &host.DefaultApp().Auth() : nullptr;
 }
@@ -58,19 +58,19 @@ Task<> Auth::StartupTask() {
     return Current().startupTask.GetTask();
 }
 const std::string& Auth::UserId() {
-    const State& state = Current();
+    const RunState& state = Current();
     return state.user ? state.user->userId : state.noUserId;
 }
 std::string Auth::Email() {
-    platform::cloud::AuthClient* client = State::Client();
+    platform::cloud::AuthClient* client = RunState::Client();
     return client && client->CurrentUser() ? client->CurrentUser()->Email : std::string();
 }
 bool Auth::IsVerified() {
-    platform::cloud::AuthClient* client = State::Client();
+    platform::cloud::AuthClient* client = RunState::Client();
     return client && client->CurrentUser() && client->CurrentUser()->IsEmailVerified;
 }
 AccountMode Auth::AccountMode() {
-    const State& state = Current();
+    const RunState& state = Current();
     if (!state.user) return AccountMode::Home;
     return TryParse<Ostrevan::AccountMode>(state.user->accountMode).value_or(AccountMode::Home);
 }
@@ -90,7 +90,7 @@ void Auth::SetUserReporter(UserReporter reporter) {
 }
 
 void Auth::SetAccountState(AuthStatus status, AuthProvider provider, std::string userId) {
-    State& state = Current();
+    RunState& state = Current();
     state.status = status;
     state.provider = provider;
     if (userId.empty()) {
@@ -131,7 +131,7 @@ double Auth::TimeFromStart() {
 }
 
 void Auth::SetStatus(AuthStatus status, AuthProvider provider) {
-    State& state = Current();
+    RunState& state = Current();
     Log::Info(fmt::format("Auth.SetStatus() status: {}, provider: {}", status, provider));
     if (status == state.status) {
         Log::Warning("Auth.SetStatus() status not changed");
@@ -148,7 +148,7 @@ void Auth::SetStatus(AuthStatus status, AuthProvider provider) {
 }
 
 platform::cloud::DocumentReference Auth::SetDbUserNosync(std::string userId, platform::cloud::Map data) {
-    auto document = State::App().Documents().Document("users/" + userId);
+    auto document = RunState::App().Documents().Document("users/" + userId);
     Utils::CheckTaskForErrors(document.Set(std::move(data), platform::cloud::SetOptions::MergeAll),
                               "Auth.SetDbUserNosync");
     return document;
@@ -158,14 +158,14 @@ Task<platform::cloud::Value> Auth::CallCloudFunction(std::string name,
                                                      std::optional<platform::cloud::Map> data) {
     platform::cloud::Value arguments =
         data ? platform::cloud::Value(std::move(*data)) : platform::cloud::Value();
-    return State::App().Functions().Call(std::move(name), std::move(arguments));
+    return RunState::App().Functions().Call(std::move(name), std::move(arguments));
 }
 
 Task<> Auth::ListenToUser(FirebaseClaims claims) {
-    State& state = Current();
+    RunState& state = Current();
     auto firstSnapshot = std::make_shared<TaskCompletionSource<>>();
     const std::string userId = claims.ccUserId;
-    auto document = State::App().Documents().Document("users/" + userId);
+    auto document = RunState::App().Documents().Document("users/" + userId);
     state.userListener = document.Listen(
         [firstSnapshot, userId](const platform::cloud::DocumentSnapshot& snapshot) {
             if (snapshot.Exists()) {
@@ -192,17 +192,17 @@ void Auth::StopUserListener() {
 
 void Auth::Logout() {
     Log::Info("Logout()");
-    if (platform::cloud::AuthClient* client = State::Client()) client->SignOut();
+    if (platform::cloud::AuthClient* client = RunState::Client()) client->SignOut();
 }
 
 // ---- start-up ----
 
 Task<> Auth::InitFirebase() {
-    State& state = Current();
+    RunState& state = Current();
     Log::Info("Auth.InitFirebase() - Start...");
     std::string projectId;
     const auto checked = co_await OutcomeOf(Attempt([&projectId] {
-        platform::cloud::App& app = State::App();
+        platform::cloud::App& app = RunState::App();
         projectId = app.ProjectId();
         return app.CheckAndFixDependencies();
     }));
@@ -221,10 +221,10 @@ Task<> Auth::InitFirebase() {
 }
 
 void Auth::Init() {
-    State& state = Current();
+    RunState& state = Current();
     Log::Info("Auth.Init() - Start...");
     if (state.dependencyStatus == platform::cloud::Availability::Available) {
-        State::App().Auth().StateChanged().Add(&Auth::OnStateChanged);
+        RunState::App().Auth().StateChanged().Add(&Auth::OnStateChanged);
         state.handlerInstalled = true;
         return;
     }
@@ -232,7 +232,7 @@ void Auth::Init() {
 }
 
 Task<> Auth::InitWithoutBackend() {
-    State& state = Current();
+    RunState& state = Current();
     const std::string statusName =
         state.dependencyStatus ? std::string(platform::cloud::AvailabilityName(*state.dependencyStatus))
                                : std::string("not checked");
@@ -243,14 +243,14 @@ Task<> Auth::InitWithoutBackend() {
     state.startupTask.TrySetResult();
 }
 
-void Auth::State::EmptyStoreAfter(const std::exception_ptr& failure) {
+void Auth::RunState::EmptyStoreAfter(const std::exception_ptr& failure) {
     // Without the device file's cubs the app still has to reach its first screen: settle on an empty
     // store rather than leave the start-up waiting for ever.
     Log::Error("Auth: the device's cubs could not be loaded: " + FullText(failure));
     if (CubList* cubs = CubStore::Cubs()) cubs->Clear();
 }
 
-std::vector<AuthWait> Auth::State::TakeReportedWaits() {
+std::vector<AuthWait> Auth::RunState::TakeReportedWaits() {
     std::vector<AuthWait> taken, kept;
     for (auto& wait : authWaits) (wait.reported ? taken : kept).push_back(std::move(wait));
     authWaits = std::move(kept);
@@ -260,7 +260,7 @@ std::vector<AuthWait> Auth::State::TakeReportedWaits() {
 // ---- the state-change handler ----
 
 void Auth::OnStateChanged() {
-    State& state = Current();
+    RunState& state = Current();
     auto run = std::make_shared<Run>();
     run->id = ++state.runCount;
     const std::shared_ptr<Run> earlier = std::exchange(state.run, run);
@@ -270,8 +270,8 @@ void Auth::OnStateChanged() {
 }
 
 Task<> Auth::HandleStateChanged(std::shared_ptr<Run> run) {
-    State& state = Current();
-    platform::cloud::AuthClient* client = State::Client();
+    RunState& state = Current();
+    platform::cloud::AuthClient* client = RunState::Client();
     const bool signedIn = client && client->CurrentUser();
     Log::Warning("==> auth.StateChanged: " +
                  (signedIn ? client->CurrentUser()->UserId : std::string("null")));
@@ -295,11 +295,11 @@ Task<> Auth::HandleStateChanged(std::shared_ptr<Run> run) {
 }
 
 Task<> Auth::SettleSignedOut(std::shared_ptr<Run> run) {
-    State& state = Current();
+    RunState& state = Current();
     state.user.reset();
     const auto loaded = co_await OutcomeOf(WaitAsync(CubStore::LoadCubs(), run->stop.Token()));
     if (run->IsStopped()) co_return;
-    if (!loaded.Succeeded()) State::EmptyStoreAfter(loaded.Error());
+    if (!loaded.Succeeded()) RunState::EmptyStoreAfter(loaded.Error());
 
     // A login or sign-up whose sign-in was reported, but whose run this sign-out superseded, would
     // otherwise wait for ever. Waits whose sign-in is still to be reported stay for their own run.
@@ -312,7 +312,7 @@ Task<> Auth::SettleSignedOut(std::shared_ptr<Run> run) {
 }
 
 Task<> Auth::SettleSignedIn(std::shared_ptr<Run> run) {
-    State& state = Current();
+    RunState& state = Current();
     for (auto& wait : state.authWaits) wait.reported = true;
     const auto settled = co_await OutcomeOf(SignInSteps(run->stop.Token()));
     if (run->IsStopped() || settled.Succeeded()) co_return;
@@ -323,8 +323,8 @@ Task<> Auth::SettleSignedIn(std::shared_ptr<Run> run) {
 }
 
 Task<> Auth::SignInSteps(platform::core::CancellationToken stop) {
-    State& state = Current();
-    platform::cloud::AuthClient& client = State::App().Auth();
+    RunState& state = Current();
+    platform::cloud::AuthClient& client = RunState::App().Auth();
     std::string token = co_await WaitAsync(client.GetIdToken(false), stop);
     FirebaseClaims claims = GetClaimsFromToken(token);
     Log::Info("claims1: " + claims.ccUserId + " " + claims.ccUpdated);
@@ -343,7 +343,7 @@ Task<> Auth::SignInSteps(platform::core::CancellationToken stop) {
         const platform::cloud::Value* entry = result.AsMap().Find("ccUpdated");
         const std::optional<std::string> fnCcUpdated =
             entry && entry->IsString() ? std::optional<std::string>(entry->AsString()) : std::nullopt;
-        token = co_await WaitAsync(State::App().Auth().GetIdToken(true), stop);
+        token = co_await WaitAsync(RunState::App().Auth().GetIdToken(true), stop);
         claims = GetClaimsFromToken(token);
         Log::Info("claims2: " + claims.ccUserId + " " + claims.ccUpdated);
         if (!fnCcUpdated || *fnCcUpdated != claims.ccUpdated)

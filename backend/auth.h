@@ -162,9 +162,9 @@ public:
     static void SetAccountState(AuthStatus status, AuthProvider provider, std::string userId = {});
 
 private:
-    struct State;
+    struct RunState;
     struct Run;
-    static State& Current();
+    static RunState& Current();
 
     static platform::core::Task<> InitWithoutBackend();
     static void OnStateChanged();

@@ -94,7 +94,7 @@ std::string Auth::GetCountry(std::string_view cultureName) {
 
 // ---- login and sign-up ----
 
-void Auth::State::RequireHandler() const {
+void Auth::RunState::RequireHandler() const {
     if (!handlerInstalled) throw ApplicationError("The account service does not follow the sign-in state");
 }
 
@@ -103,7 +103,7 @@ Task<> Auth::Login(std::string email, std::string password) {
     const auto wait = NewAuthTask();
     Outcome<> outcome = co_await OutcomeOf(Attempt([&] {
         Current().RequireHandler();
-        return State::App().Auth().SignInWithEmailAndPassword(std::move(email), std::move(password));
+        return RunState::App().Auth().SignInWithEmailAndPassword(std::move(email), std::move(password));
     }));
     if (outcome.Succeeded()) outcome = co_await OutcomeOf(wait->GetTask());
     if (outcome.Succeeded()) co_return;
@@ -123,7 +123,7 @@ Task<> Auth::Signup(std::string email, std::string password, bool isTeacher,
                                {"isTeacher", isTeacher}, {"accountMode", ToString(accountMode)}};
     Outcome<> outcome = co_await OutcomeOf(Attempt([&] {
         Current().RequireHandler();
-        return State::App().Auth().CreateUserWithEmailAndPassword(std::move(email), std::move(password));
+        return RunState::App().Auth().CreateUserWithEmailAndPassword(std::move(email), std::move(password));
     }));
     if (outcome.Succeeded()) outcome = co_await OutcomeOf(wait->GetTask());
     if (outcome.Succeeded()) co_return;
@@ -151,29 +151,29 @@ Task<platform::cloud::DocumentSnapshot> Auth::SetOwnUser(Map data) {
 
 Task<> Auth::ChangePassword(std::string password, std::string newPassword) {
     Outcome<> outcome = co_await OutcomeOf(
-        Attempt([&] { return State::App().Auth().Reauthenticate(Email(), std::move(password)); }));
+        Attempt([&] { return RunState::App().Auth().Reauthenticate(Email(), std::move(password)); }));
     if (outcome.Succeeded())
         outcome = co_await OutcomeOf(
-            Attempt([&] { return State::App().Auth().UpdatePassword(std::move(newPassword)); }));
+            Attempt([&] { return RunState::App().Auth().UpdatePassword(std::move(newPassword)); }));
     if (!outcome.Succeeded()) ProcessError(outcome.Error(), "ChangePassword");
 }
 
 Task<> Auth::DeleteAccount(std::string password) {
     Outcome<> outcome = co_await OutcomeOf(
-        Attempt([&] { return State::App().Auth().Reauthenticate(Email(), std::move(password)); }));
+        Attempt([&] { return RunState::App().Auth().Reauthenticate(Email(), std::move(password)); }));
     if (outcome.Succeeded())
-        outcome = co_await OutcomeOf(Attempt([] { return State::App().Auth().Delete(); }));
+        outcome = co_await OutcomeOf(Attempt([] { return RunState::App().Auth().Delete(); }));
     if (!outcome.Succeeded()) ProcessError(outcome.Error(), "DeleteAccount");
 }
 
 Task<> Auth::ReloadUser() {
-    State& state = Current();
+    RunState& state = Current();
     if (state.isReloadingUser) {
         Log::Warning("ReloadUser() User reload in progress");
         co_return;
     }
     state.isReloadingUser = true;
-    const auto outcome = co_await OutcomeOf(Attempt([] { return State::App().Auth().Reload(); }));
+    const auto outcome = co_await OutcomeOf(Attempt([] { return RunState::App().Auth().Reload(); }));
     state.isReloadingUser = false;
     if (!outcome.Succeeded()) ProcessError(outcome.Error(), "ReloadUser");
 }
@@ -246,7 +246,7 @@ Task<> Auth::UnsubscribeAllEmails() {
 
 Task<std::vector<std::string>> Auth::GetProviders(std::string email) {
     std::vector<std::string> methods =
-        co_await State::App().Auth().FetchSignInMethodsForEmail(std::move(email));
+        co_await RunState::App().Auth().FetchSignInMethodsForEmail(std::move(email));
     co_return std::vector<std::string>(methods.begin(), methods.end());
 }
 

@@ -28,7 +28,7 @@ struct AuthWait {
     bool reported = false;
 };
 
-struct Auth::State {
+struct Auth::RunState {
     platform::core::TaskCompletionSource<> startupTask;
     /// The waits of the logins and sign-ups in progress (the latest is the one just made).
     std::vector<AuthWait> authWaits;

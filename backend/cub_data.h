@@ -20,9 +20,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "backend/db_cub.h"
 #include "platform/cloud/value.h"
+#include "platform/core/seam.h"
 #include "platform/core/task.h"
 #include "state/enums.h"
 #include "state/progress/hotspot_data.h"
@@ -79,12 +81,11 @@ public:
                                           bool awaitUpdate) = 0;
 };
 
-class CubData {
+class CubData : public platform::core::Seam<CubData, CubDataService> {
 public:
-    /// Installs the run's cloud access (replacing an earlier one); none uninstalls it.
-    static void Register(std::unique_ptr<CubDataService> service);
-    /// The installed service, or none.
-    static CubDataService* Registered();
+    static constexpr std::string_view SeamName = "CubData";
+    static constexpr std::string_view Provides = "cloud access";
+
     /// Installs the access on the run's cloud (`platform::cloud::CloudHost::Current()`'s default app,
     /// looked up at every call, so an app restart is followed).
     static void UseCloud();
@@ -109,12 +110,6 @@ public:
                                                  const LocationData& locationData);
     static platform::core::Task<> RemoveCub(std::string cubId);
     static platform::core::Task<> Update(std::string cubId, platform::cloud::Map cubData, bool awaitUpdate);
-
-private:
-    struct Registration;
-    static Registration& Slot();
-    /// The installed service; throws "CubData.{operation}() has no cloud access registered" without one.
-    static CubDataService& Service(const char* operation);
 };
 
 }  // namespace Ostrevan

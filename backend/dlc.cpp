@@ -32,15 +32,15 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
-struct Dlc::State {
+struct Dlc::RunState {
     std::map<Location, std::unique_ptr<LocationDlc>> locations;
     platform::core::TaskCompletionSource<> startupTask;
     bool initStarted = false;
     platform::core::UtcTime start{};
 };
 
-Dlc::State& Dlc::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+Dlc::RunState& Dlc::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 std::string Dlc::ContentLabel(Location location) {
@@ -48,7 +48,7 @@ std::string Dlc::ContentLabel(Location location) {
 }
 
 bool Dlc::IsDlc(Location location) {
-    return location != Location::Rainforest;
+    return !LocationMeta::IsContentBuiltIn(location);
 }
 
 platform::core::Task<> Dlc::StartupTask() {
@@ -56,7 +56,7 @@ platform::core::Task<> Dlc::StartupTask() {
 }
 
 void Dlc::Init() {
-    State& s = Current();
+    RunState& s = Current();
     // The entries handed out are referenced by the globe's pins for the whole run; a second check
     // would replace them under their feet.
     if (s.initStarted) return;
@@ -86,7 +86,7 @@ platform::core::Task<> Dlc::InitAsync() {
 }
 
 LocationDlc& Dlc::GetLocationDlc(Location location) {
-    State& s = Current();
+    RunState& s = Current();
     if (!s.startupTask.IsCompleted()) Log::Error("Dlc.GetLocationDlc() Startup has not completed");
     auto it = s.locations.find(location);
     if (it == s.locations.end())
@@ -97,7 +97,7 @@ LocationDlc& Dlc::GetLocationDlc(Location location) {
 }
 
 platform::core::Task<DlcStatus> Dlc::GetDlcStatusAsync(Location location) {
-    if (location == Location::Rainforest) co_return DlcStatus::Complete;
+    if (LocationMeta::IsContentBuiltIn(location)) co_return DlcStatus::Complete;
     if (LocationMeta::Get(location).IsComingSoon) co_return DlcStatus::Complete;
     const bool needed = co_await IsDownloadNeededAsync(location, "Dlc.GetDlcStatusAsync()");
     co_return needed ? DlcStatus::Ready : DlcStatus::Complete;
@@ -124,7 +124,7 @@ platform::core::Task<> Dlc::DownloadAllAsync() {
     co_await platform::core::Delay(5000);
     // The entries are fixed once start-up has filled them, so iterating across awaits is safe.
     for (auto& [location, dlc] : Current().locations) {
-        if (location == Location::Rainforest) continue;
+        if (LocationMeta::IsContentBuiltIn(location)) continue;
         switch (dlc->Status()) {
             case DlcStatus::Downloading:
                 Log::Info(fmt::format("Dlc.DownloadAll() - {} is already downloading", location));

@@ -2,10 +2,10 @@
 // `Dlc`: the content status of every location for the whole run. `Dlc.Init` (once per run, from the
 // start-up sequence) initialises content delivery and then asks, one location at a time and in
 // `Location` order, how much is left to download; `Dlc.StartupTask` completes when every location has
-// its `LocationDlc`. Rainforest (built in) and coming-soon locations are Complete without asking. A size
-// query that fails is logged and counts as Complete only when the location's content is wholly in the
-// device cache, else as Ready, so content downloaded earlier still opens offline and content that is not
-// there is offered for download.
+// its `LocationDlc`. Built-in locations (`LocationMeta::IsContentBuiltIn`) and coming-soon ones are Complete
+// without asking. A size query that fails is logged and counts as Complete only when the location's
+// content is wholly in the device cache, else as Ready, so content downloaded earlier still opens
+// offline and content that is not there is offered for download.
 
 #include <string>
 
@@ -26,7 +26,7 @@ public:
     /// The location's entry; before start-up has completed, logs an error first and then looks it up
     /// anyway, which throws a "KeyNotFoundException" error for a location without an entry yet.
     static LocationDlc& GetLocationDlc(Location location);
-    /// Complete for Rainforest and coming-soon locations; otherwise Ready when content is left to
+    /// Complete for built-in and coming-soon locations; otherwise Ready when content is left to
     /// download, else Complete.
     static platform::core::Task<DlcStatus> GetDlcStatusAsync(Location location);
     static bool IsDlc(Location location);
@@ -38,8 +38,8 @@ public:
 
 private:
     friend class LocationDlc;
-    struct State;
-    static State& Current();
+    struct RunState;
+    static RunState& Current();
 
     static platform::core::Task<> InitAsync();
     static platform::core::Task<> DownloadAllAsync();

@@ -39,14 +39,14 @@ std::string_view PlatformName(platform::device::PlatformKind kind) {
 
 }  // namespace
 
-struct Global::State {
+struct Global::RunState {
     bool used = false;
     platform::core::UtcTime appStartTime{};
     Location currentLocation = Location::Rainforest;
 };
 
-Global::State& Global::Current() {
-    State& state = platform::core::RunContext::Current().Get<State>();
+Global::RunState& Global::Current() {
+    RunState& state = platform::core::RunContext::Current().Get<RunState>();
     if (!state.used) {
         state.used = true;
         // Only the start-up sequence settles the account state in a real run, so a settled state here
@@ -60,7 +60,7 @@ Global::State& Global::Current() {
 }
 
 void Global::SetStarted() {
-    State& state = platform::core::RunContext::Current().Get<State>();
+    RunState& state = platform::core::RunContext::Current().Get<RunState>();
     if (state.used) return;
     state.used = true;
     state.appStartTime = UtcNow();

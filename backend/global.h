@@ -52,9 +52,9 @@ public:
     static void SetStarted();
 
 private:
-    struct State;
+    struct RunState;
     /// The run's state, making the first use's effects happen first.
-    static State& Current();
+    static RunState& Current();
     static platform::core::Task<> AppStart();
 };
 

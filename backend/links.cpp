@@ -9,18 +9,18 @@
 
 namespace Ostrevan {
 
-struct Links::State {
+struct Links::RunState {
     bool isInitialised = false;
     bool isAvailable = false;
 };
 
-Links::State& Links::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+Links::RunState& Links::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 void Links::Init() {
     Log::Info("Links.Init() - Start...");
-    State& state = Current();
+    RunState& state = Current();
     if (state.isInitialised) return;
     state.isInitialised = true;
     if (!Auth::IsFirebaseAvailable()) {

@@ -18,8 +18,8 @@ public:
     static void DoSomething() {}
 
 private:
-    struct State;
-    static State& Current();
+    struct RunState;
+    static RunState& Current();
     static void HandleDynamicLinkReceived(const platform::cloud::ReceivedLink& link);
 };
 

@@ -45,7 +45,7 @@ void LocationDlc::BeginDownload() {
 }
 
 platform::core::Task<> LocationDlc::DownloadAsync() {
-    if (location == Ostrevan::Location::Rainforest) {
+    if (!IsDlc()) {
         Log::Error("DownloadAsync() location is not Dlc");
         co_return;
     }

@@ -64,7 +64,7 @@ public:
     DlcStatus Status() const { return status; }
     /// The last reported download fraction, 0 to 1.
     float PercentComplete() const { return percentComplete; }
-    /// True for every location but Rainforest, whose content is built in.
+    /// True for every location whose content is downloaded (see `LocationMeta::IsContentBuiltIn`).
     bool IsDlc() const;
 
     DlcStatusChangedEvent& StatusChanged() { return statusChanged; }

@@ -25,14 +25,14 @@ platform::cloud::MessagingClient& Client() {
 
 }  // namespace
 
-struct Messaging::State {
+struct Messaging::RunState {
     bool isInitialised = false;
     bool isAvailable = false;
     bool modalShownThisSession = false;
 };
 
-Messaging::State& Messaging::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+Messaging::RunState& Messaging::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 void Messaging::Init() {
@@ -41,7 +41,7 @@ void Messaging::Init() {
         Log::Info("Messaging.Init() - Messaging is not enabled");
         return;
     }
-    State& state = Current();
+    RunState& state = Current();
     if (state.isInitialised) return;
     state.isInitialised = true;
     if (!Auth::IsFirebaseAvailable()) {

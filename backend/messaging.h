@@ -40,8 +40,8 @@ public:
     static void SetModalShownThisSession(bool shown);
 
 private:
-    struct State;
-    static State& Current();
+    struct RunState;
+    static RunState& Current();
     static void HandleTokenReceived(const std::string& token);
     static void HandleMessageReceived(const platform::cloud::PushMessage& message);
     static platform::core::Task<> CopyMessagingTokenToClipboardAsync();

@@ -3,33 +3,23 @@
 #include "backend/auth.h"
 #include "platform/core/run_context.h"
 #include "platform/core/text.h"
-#include "platform/scene/handle.h"
 #include "state/log.h"
 
 namespace Ostrevan {
-namespace detail {
-struct MetricsState {
-    platform::scene::InstanceSlot<Metrics> instance;
+struct Metrics::RunState {
     MetricsSettings settings;
 };
-}  // namespace detail
 
-namespace {
-detail::MetricsState& State() {
-    return platform::core::RunContext::Current().Get<detail::MetricsState>();
-}
-}  // namespace
-
-Metrics* Metrics::inst() {
-    return State().instance.Get();
+Metrics::RunState& Metrics::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 void Metrics::SetSettings(MetricsSettings settings) {
-    State().settings = std::move(settings);
+    Current().settings = std::move(settings);
 }
 
 void Metrics::Awake() {
-    if (!State().instance.IsSet()) State().instance.Set(this);
+    RegisterInstance(*this);
 }
 
 void Metrics::Init() {
@@ -38,7 +28,7 @@ void Metrics::Init() {
 }
 
 std::string Metrics::GetApiKey() const {
-    const auto& settings = State().settings;
+    const auto& settings = Current().settings;
     switch (Auth::Env()) {
         case Env::Development:
             return settings.DevelopmentApiKey;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
+#include "platform/scene/single_instance.h"
 #include "state/enums.h"
 
 namespace Ostrevan {
@@ -17,10 +18,12 @@ struct MetricsSettings {
     std::string ProductionApiKey;
 };
 
-class Metrics : public platform::scene::Component {
+/// The first reporter set up keeps serving; later ones are ignored without a word.
+class Metrics : public platform::scene::Component,
+                public platform::scene::SingleInstance<Metrics, platform::scene::OnDuplicate::KeepFirst> {
 public:
     /// The registered reporter, or none.
-    static Metrics* inst();
+    static Metrics* inst() { return Instance(); }
     static void SetSettings(MetricsSettings settings);
 
     void Init();
@@ -40,6 +43,8 @@ protected:
     void Awake() override;
 
 private:
+    struct RunState;
+    static RunState& Current();
     void Build(std::map<std::string, std::string> parameters);
 
     bool isInitialised = false;

@@ -1,37 +1,9 @@
 #include "backend/reward_data.h"
 
-#include <fmt/format.h>
-
-#include "platform/core/error.h"
-#include "platform/core/run_context.h"
-
 namespace Ostrevan {
-// A named type of its own: the run context finds its slots by type, and types of unnamed namespaces of
-// different files can share one name.
-struct RewardData::Registration {
-    std::unique_ptr<RewardDataService> service;
-};
-
-RewardData::Registration& RewardData::Slot() {
-    return platform::core::RunContext::Current().Get<Registration>();
-}
-
-void RewardData::Register(std::unique_ptr<RewardDataService> service) {
-    Slot().service = std::move(service);
-}
-
-RewardDataService* RewardData::Registered() {
-    return Slot().service.get();
-}
-
-RewardDataService& RewardData::Service(const char* operation) {
-    if (RewardDataService* service = Registered()) return *service;
-    throw platform::core::ApplicationError(
-        fmt::format("RewardData.{}() has no cloud access registered", operation));
-}
 
 platform::core::Task<> RewardData::Listen(std::string cubId, RewardListeners handlers) {
-    return Service("Listen").Listen(std::move(cubId), std::move(handlers));
+    return Require("Listen").Listen(std::move(cubId), std::move(handlers));
 }
 
 void RewardData::StopListener() {
@@ -64,11 +36,11 @@ platform::core::Task<std::string> RewardData::Create(std::string cubId, std::int
 platform::core::Task<std::string> RewardData::Create(std::string cubId, std::int32_t count, RewardType type,
                                                      std::string typeId,
                                                      std::optional<std::string> rewardId) {
-    return Service("Create").Create(std::move(cubId), count, type, std::move(typeId), std::move(rewardId));
+    return Require("Create").Create(std::move(cubId), count, type, std::move(typeId), std::move(rewardId));
 }
 
 platform::core::Task<> RewardData::Delete(std::string cubId, std::string rewardId) {
-    return Service("Delete").Delete(std::move(cubId), std::move(rewardId));
+    return Require("Delete").Delete(std::move(cubId), std::move(rewardId));
 }
 
 }  // namespace Ostrevan

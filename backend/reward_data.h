@@ -16,8 +16,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "backend/db_reward.h"
+#include "platform/core/seam.h"
 #include "platform/core/task.h"
 #include "state/enums.h"
 #include "state/reward_ids.h"
@@ -50,12 +52,11 @@ public:
     virtual platform::core::Task<> Delete(std::string cubId, std::string rewardId) = 0;
 };
 
-class RewardData {
+class RewardData : public platform::core::Seam<RewardData, RewardDataService> {
 public:
-    /// Installs the run's cloud access (replacing an earlier one); none uninstalls it.
-    static void Register(std::unique_ptr<RewardDataService> service);
-    /// The installed service, or none.
-    static RewardDataService* Registered();
+    static constexpr std::string_view SeamName = "RewardData";
+    static constexpr std::string_view Provides = "cloud access";
+
     /// Installs the access on the run's cloud (`platform::cloud::CloudHost::Current()`'s default app,
     /// looked up at every call).
     static void UseCloud();
@@ -71,12 +72,6 @@ public:
     static platform::core::Task<std::string> Create(std::string cubId, std::int32_t count, RewardType type,
                                                     std::string typeId, std::optional<std::string> rewardId);
     static platform::core::Task<> Delete(std::string cubId, std::string rewardId);
-
-private:
-    struct Registration;
-    static Registration& Slot();
-    /// The installed service; throws "RewardData.{operation}() has no cloud access registered" without one.
-    static RewardDataService& Service(const char* operation);
 };
 
 }  // namespace Ostrevan

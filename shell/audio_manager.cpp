@@ -8,7 +8,6 @@
 #include "platform/core/run_context.h"
 #include "platform/core/task_helpers.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/handle.h"
 #include "state/reward.h"
 
 namespace Ostrevan {
@@ -20,27 +19,14 @@ using platform::scene::GameObject;
 
 namespace {
 
-struct AudioManagerSlot {
-    platform::scene::InstanceSlot<AudioManager> inst;
-};
-AudioManagerSlot& Slot() {
-    return platform::core::RunContext::Current().Get<AudioManagerSlot>();
-}
-
 AudioSource& MakeSource(GameObject& parent, std::string name) {
     return GameObject::Create(std::move(name), parent).AddComponent<AudioSource>();
 }
 
 }  // namespace
 
-AudioManager* AudioManager::Instance() {
-    return Slot().inst.Get();
-}
-
 void AudioManager::Awake() {
-    AudioManagerSlot& slot = Slot();
-    if (slot.inst.IsSet()) platform::core::RunContext::Current().Log().Error("Multiple instances detected");
-    slot.inst.Set(this);
+    RegisterInstance(*this);
 
     GameObject& self = GetGameObject();
     std::vector<Sound*> all;

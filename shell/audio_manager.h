@@ -16,6 +16,7 @@
 #include "platform/core/cancellation.h"
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
+#include "platform/scene/single_instance.h"
 #include "shell/sound.h"
 #include "shell/sound_bank.h"
 #include "state/enums.h"
@@ -24,7 +25,7 @@ namespace Ostrevan {
 
 class Reward;
 
-class AudioManager : public platform::scene::Component {
+class AudioManager : public platform::scene::Component, public platform::scene::SingleInstance<AudioManager> {
 public:
     AudioManager() : bank(*this) {}
 
@@ -38,9 +39,6 @@ public:
     std::vector<RewardSound> outfitRewardSounds;
     std::vector<ConfirmationSound> confirmationSounds;
     TapSound tapSound;
-
-    /// The registered service, or none.
-    static AudioManager* Instance();
 
     // ---- by name ----
     Sound* PlaySound(std::string_view name, float from = 0);

@@ -7,27 +7,25 @@
 
 namespace Ostrevan {
 
-namespace {
-struct FadeState {
+struct FadeTransition::RunState {
     Color32 color = Colors::Teal;
 };
-FadeState& Fade() {
-    return platform::core::RunContext::Current().Get<FadeState>();
+
+FadeTransition::RunState& FadeTransition::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
-}  // namespace
 
 Color32 FadeTransition::FadeColor() {
-    return Fade().color;
+    return Current().color;
 }
 
 void FadeTransition::SetFadeColor(Color32 color) {
-    Fade().color = color;
+    Current().color = color;
 }
 
 void FadeTransition::Awake() {
     image = GetComponent<platform::ui::Image>();
-    canvasGroup = GetComponent<platform::ui::CanvasGroup>();
-    if (!canvasGroup) canvasGroup = &GetGameObject().AddComponent<platform::ui::CanvasGroup>();
+    canvasGroup = &GetGameObject().GetOrAddComponent<platform::ui::CanvasGroup>();
 }
 
 platform::core::Task<> FadeTransition::Before() {

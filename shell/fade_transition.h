@@ -30,6 +30,9 @@ protected:
     void Awake() override;
 
 private:
+    struct RunState;
+    static RunState& Current();
+
     platform::scene::Handle<platform::ui::Image> image;
     platform::scene::Handle<platform::ui::CanvasGroup> canvasGroup;
 };

@@ -15,8 +15,7 @@ using platform::tween::Tween;
 
 void ModalLifecycle::Setup() {
     auto& object = modal->GetGameObject();
-    canvasGroup = object.GetComponent<platform::ui::CanvasGroup>();
-    if (!canvasGroup) canvasGroup = &object.AddComponent<platform::ui::CanvasGroup>();
+    canvasGroup = &object.GetOrAddComponent<platform::ui::CanvasGroup>();
     if (platform::scene::Transform* child = object.GetTransform().Find("Container"))
         container = &child->GetGameObject();
     object.SetActive(false);

@@ -6,8 +6,7 @@ using platform::tween::Ease;
 using platform::tween::Tween;
 
 void Panel::Awake() {
-    canvas = GetComponent<platform::ui::CanvasGroup>();
-    if (!canvas) canvas = &GetGameObject().AddComponent<platform::ui::CanvasGroup>();
+    canvas = &GetGameObject().GetOrAddComponent<platform::ui::CanvasGroup>();
 }
 
 platform::scene::GameObject* Panel::Find(std::string_view name) const {

@@ -23,26 +23,13 @@ using platform::input::ScreenOrientation;
 using platform::scene::GameObject;
 using platform::scene::Handle;
 
-struct PortraitCanvas::Statics {
-    platform::scene::InstanceSlot<PortraitCanvas> inst;
+struct PortraitCanvas::RunState {
     /// Replaced by every opening, never cleared.
     Action onCanvasClose;
 };
 
-PortraitCanvas::Statics& PortraitCanvas::State() {
-    return platform::core::RunContext::Current().Get<Statics>();
-}
-
-PortraitCanvas* PortraitCanvas::Instance() {
-    return State().inst.Get();
-}
-
-PortraitCanvas* PortraitCanvas::Require(const char* operation) {
-    PortraitCanvas* inst = Instance();
-    if (!inst)
-        platform::core::RunContext::Current().Log().Error(
-            fmt::format("PortraitCanvas.{}() no portrait canvas in the scene", operation));
-    return inst;
+PortraitCanvas::RunState& PortraitCanvas::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 bool PortraitCanvas::IsOpen() {
@@ -51,12 +38,8 @@ bool PortraitCanvas::IsOpen() {
 }
 
 void PortraitCanvas::Awake() {
-    Statics& statics = State();
-    if (statics.inst.IsSet())
-        platform::core::RunContext::Current().Log().Error("Multiple instances detected");
-    statics.inst.Set(this);
-    auto* group = GetComponent<platform::ui::CanvasGroup>();
-    navigator.SetCanvasGroup(group ? group : &GetGameObject().AddComponent<platform::ui::CanvasGroup>());
+    RegisterInstance(*this);
+    navigator.SetCanvasGroup(&GetGameObject().GetOrAddComponent<platform::ui::CanvasGroup>());
 }
 
 void PortraitCanvas::Start() {
@@ -75,14 +58,14 @@ void PortraitCanvas::Start() {
 // ---- opening and closing ----
 
 void PortraitCanvas::OpenCanvas(std::string viewName, ViewArgsPtr viewArgs, Action onClose) {
-    if (PortraitCanvas* inst = Require("OpenCanvas"))
+    if (PortraitCanvas* inst = RequireInstance("OpenCanvas"))
         platform::core::Forget(inst->navigator.Enqueue(
             [inst, viewName = std::move(viewName), viewArgs = std::move(viewArgs),
              onClose = std::move(onClose)] { return inst->RunOpen(viewName, viewArgs, onClose); }));
 }
 
 void PortraitCanvas::CloseCanvas(std::string viewName, ViewArgsPtr viewArgs) {
-    if (PortraitCanvas* inst = Require("CloseCanvas"))
+    if (PortraitCanvas* inst = RequireInstance("CloseCanvas"))
         platform::core::Forget(
             inst->navigator.Enqueue([inst, viewName = std::move(viewName), viewArgs = std::move(viewArgs)] {
                 return inst->RunClose(viewName, viewArgs);
@@ -96,7 +79,7 @@ Task<> PortraitCanvas::RunOpen(std::string viewName, ViewArgsPtr viewArgs, Actio
             "switch views");
         co_return;
     }
-    State().onCanvasClose = std::move(onClose);
+    Current().onCanvasClose = std::move(onClose);
     GameObject* found = navigator.Lookup(viewName);
     Handle<GameObject> transition(navigator.LookupTransition(TransitionName));
     FadeTransition::SetFadeColor(Colors::Purple);
@@ -150,7 +133,7 @@ Task<> PortraitCanvas::RunClose(std::string viewName, ViewArgsPtr viewArgs) {
         if (transition) transition->SetActive(false);
     }
     GetGameObject().SetActive(false);
-    if (const Action& onClose = State().onCanvasClose) {
+    if (const Action& onClose = Current().onCanvasClose) {
         const Action run = onClose;
         run();
     }
@@ -159,7 +142,7 @@ Task<> PortraitCanvas::RunClose(std::string viewName, ViewArgsPtr viewArgs) {
 // ---- the portrait switching family ----
 
 void PortraitCanvas::OpenView(std::string viewName, ViewArgsPtr viewArgs) {
-    if (PortraitCanvas* inst = Require("OpenView"))
+    if (PortraitCanvas* inst = RequireInstance("OpenView"))
         platform::core::Forget(inst->navigator.OpenView(std::move(viewName), std::move(viewArgs)));
 }
 
@@ -168,7 +151,7 @@ void PortraitCanvas::OpenViewTrans(std::string viewName, ViewArgsPtr viewArgs) {
 }
 
 void PortraitCanvas::OpenView(std::string viewName, std::string transitionName, ViewArgsPtr viewArgs) {
-    if (PortraitCanvas* inst = Require("OpenView"))
+    if (PortraitCanvas* inst = RequireInstance("OpenView"))
         platform::core::Forget(inst->navigator.OpenViewTransition(
             std::move(viewName), std::move(transitionName), std::move(viewArgs)));
 }
@@ -178,13 +161,13 @@ void PortraitCanvas::OpenPreviousViewTrans(ViewArgsPtr viewArgs) {
 }
 
 void PortraitCanvas::OpenPreviousView(std::string transitionName, ViewArgsPtr viewArgs) {
-    if (PortraitCanvas* inst = Require("OpenPreviousView"))
+    if (PortraitCanvas* inst = RequireInstance("OpenPreviousView"))
         platform::core::Forget(
             inst->navigator.OpenViewTransition(std::nullopt, std::move(transitionName), std::move(viewArgs)));
 }
 
 void PortraitCanvas::OpenViewFade(std::string viewName, ViewArgsPtr viewArgs) {
-    if (PortraitCanvas* inst = Require("OpenViewFade"))
+    if (PortraitCanvas* inst = RequireInstance("OpenViewFade"))
         platform::core::Forget(inst->navigator.OpenViewFade(std::move(viewName), std::move(viewArgs)));
 }
 
@@ -198,7 +181,7 @@ void PortraitCanvas::OpenViewFade2(std::string viewName, Color32 fadeColor, View
 }
 
 void PortraitCanvas::OpenPreviousViewFade(ViewArgsPtr viewArgs) {
-    if (PortraitCanvas* inst = Require("OpenPreviousViewFade"))
+    if (PortraitCanvas* inst = RequireInstance("OpenPreviousViewFade"))
         platform::core::Forget(inst->navigator.OpenViewFade(std::nullopt, std::move(viewArgs)));
 }
 

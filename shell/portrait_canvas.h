@@ -16,17 +16,17 @@
 
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
+#include "platform/scene/single_instance.h"
 #include "shell/view_args.h"
 #include "shell/view_navigator.h"
 #include "state/color.h"
 
 namespace Ostrevan {
 
-class PortraitCanvas : public platform::scene::Component {
+class PortraitCanvas : public platform::scene::Component,
+                       public platform::scene::SingleInstance<PortraitCanvas> {
 public:
     PortraitCanvas() : navigator(*this) {}
-
-    static PortraitCanvas* Instance();
 
     /// Opens the canvas with one view; `onClose` runs after the canvas has closed (replacing any earlier
     /// opener's action).
@@ -57,9 +57,10 @@ protected:
     void Start() override;
 
 private:
-    struct Statics;
-    static Statics& State();
-    static PortraitCanvas* Require(const char* operation);
+    friend class platform::scene::SingleInstance<PortraitCanvas>;
+    static constexpr const char* MissingInstanceLine = "PortraitCanvas.{}() no portrait canvas in the scene";
+    struct RunState;
+    static RunState& Current();
 
     platform::core::Task<> RunOpen(std::string viewName, ViewArgsPtr viewArgs, Action onClose);
     platform::core::Task<> RunClose(std::string viewName, ViewArgsPtr viewArgs);

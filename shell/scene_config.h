@@ -5,19 +5,17 @@
 // before any other component wakes.
 
 #include "platform/scene/component.h"
+#include "platform/scene/single_instance.h"
 #include "state/enums.h"
 
 namespace Ostrevan {
 
-class SceneConfig : public platform::scene::Component {
+class SceneConfig : public platform::scene::Component, public platform::scene::SingleInstance<SceneConfig> {
 public:
     static constexpr int DefaultExecutionOrder = -10000;
 
     /// The location whose content the scene belongs to (set with the scene).
     Ostrevan::Location Location = Ostrevan::Location::Rainforest;
-
-    /// The scene's configuration, or none.
-    static SceneConfig* Instance();
 
 protected:
     void Awake() override;

@@ -17,6 +17,7 @@
 #include "shell/portrait_canvas.h"
 #include "shell/screen_opened.h"
 #include "shell/tween_wait.h"
+#include "state/catalogues/location_meta.h"
 #include "state/log.h"
 
 namespace Ostrevan {
@@ -28,43 +29,26 @@ using platform::scene::Vector3;
 
 /// What lives for the whole run: the navigator of the scene set up last and the hand-over values that
 /// the last scene switch wrote for the next scene.
-struct ViewManager::Statics {
-    platform::scene::InstanceSlot<ViewManager> inst;
+struct ViewManager::RunState {
     std::optional<std::string> previousSceneName;
     std::string initialViewName;
     std::string initialTransitionName;
     ViewArgsPtr initialViewArgs;
 };
 
-ViewManager::Statics& ViewManager::State() {
-    return platform::core::RunContext::Current().Get<Statics>();
-}
-
-ViewManager* ViewManager::Instance() {
-    return State().inst.Get();
-}
-
-ViewManager* ViewManager::Require(const char* operation) {
-    ViewManager* inst = Instance();
-    if (!inst)
-        platform::core::RunContext::Current().Log().Error(
-            fmt::format("ViewManager.{}() no navigator in the scene", operation));
-    return inst;
+ViewManager::RunState& ViewManager::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 const std::optional<std::string>& ViewManager::PreviousSceneName() {
-    return State().previousSceneName;
+    return Current().previousSceneName;
 }
 
 // ---- set-up and the start view ----
 
 void ViewManager::Awake() {
-    Statics& statics = State();
-    if (statics.inst.IsSet())
-        platform::core::RunContext::Current().Log().Error("Multiple instances detected");
-    statics.inst.Set(this);
-    auto* group = GetComponent<platform::ui::CanvasGroup>();
-    navigator.SetCanvasGroup(group ? group : &GetGameObject().AddComponent<platform::ui::CanvasGroup>());
+    RegisterInstance(*this);
+    navigator.SetCanvasGroup(&GetGameObject().GetOrAddComponent<platform::ui::CanvasGroup>());
 }
 
 void ViewManager::Start() {
@@ -92,7 +76,7 @@ Task<> ViewManager::OpenStartView() {
     co_await Dlc::StartupTask();
     Log::Info("After Auth.StartupTask");
 
-    const Statics& statics = State();
+    const RunState& statics = Current();
     std::string startName = statics.initialViewName;
     if (startName.empty())
         startName = !statics.previousSceneName && HasSplashView ? std::string("SplashView") : InitialView;
@@ -117,28 +101,28 @@ Task<> ViewManager::OpenStartView() {
 // ---- view switches ----
 
 void ViewManager::OpenView(std::string viewName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenView"))
+    if (ViewManager* inst = RequireInstance("OpenView"))
         platform::core::Forget(inst->navigator.OpenView(std::move(viewName), std::move(viewArgs)));
 }
 
 Task<> ViewManager::OpenViewAndWait(std::string viewName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenView"))
+    if (ViewManager* inst = RequireInstance("OpenView"))
         return inst->navigator.OpenView(std::move(viewName), std::move(viewArgs));
     return platform::core::CompletedTask();
 }
 
 void ViewManager::OpenViewFade(std::string viewName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenViewFade"))
+    if (ViewManager* inst = RequireInstance("OpenViewFade"))
         platform::core::Forget(inst->navigator.OpenViewFade(std::move(viewName), std::move(viewArgs)));
 }
 
 void ViewManager::OpenPreviousViewFade(ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenPreviousViewFade"))
+    if (ViewManager* inst = RequireInstance("OpenPreviousViewFade"))
         platform::core::Forget(inst->navigator.OpenViewFade(std::nullopt, std::move(viewArgs)));
 }
 
 void ViewManager::OpenView(std::string viewName, std::string transitionName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenView"))
+    if (ViewManager* inst = RequireInstance("OpenView"))
         platform::core::Forget(inst->navigator.OpenViewTransition(
             std::move(viewName), std::move(transitionName), std::move(viewArgs)));
 }
@@ -152,7 +136,7 @@ void ViewManager::OpenPreviousViewTrans(ViewArgsPtr viewArgs) {
 }
 
 void ViewManager::OpenPreviousView(std::string transitionName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenPreviousView"))
+    if (ViewManager* inst = RequireInstance("OpenPreviousView"))
         platform::core::Forget(
             inst->navigator.OpenViewTransition(std::nullopt, std::move(transitionName), std::move(viewArgs)));
 }
@@ -174,7 +158,7 @@ void ViewManager::OpenPortraitView(std::string viewName, ViewArgsPtr viewArgs) {
 
 void ViewManager::OpenScene(std::string sceneName, std::string viewName, std::string transitionName,
                             ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenScene"))
+    if (ViewManager* inst = RequireInstance("OpenScene"))
         platform::core::Forget(inst->navigator.Enqueue(
             [inst, sceneName = std::move(sceneName), viewName = std::move(viewName),
              transitionName = std::move(transitionName), viewArgs = std::move(viewArgs)] {
@@ -193,7 +177,7 @@ void ViewManager::OpenSceneTrans(std::string sceneName, ViewArgsPtr viewArgs) {
 
 Task<> ViewManager::RunScene(std::string sceneName, std::string viewName, std::string transitionName,
                              ViewArgsPtr viewArgs) {
-    Statics& statics = State();
+    RunState& statics = Current();
     const std::string leaving = ViewNavigator::ActiveSceneName();
     statics.previousSceneName = leaving;
     statics.initialViewName = viewName;
@@ -214,7 +198,7 @@ Task<> ViewManager::RunScene(std::string sceneName, std::string viewName, std::s
     SendScreenOpened(slash == std::string::npos ? sceneName : sceneName.substr(slash + 1), leaving);
 
     const Task<> load = platform::core::Attempt([&sceneName] {
-        if (sceneName == "UIScene" || sceneName.starts_with("Rainforest")) {
+        if (sceneName == "UIScene" || LocationMeta::IsBuiltInSceneKey(sceneName)) {
             Log::Info(fmt::format("SceneManager.LoadScene(\"{}\")", sceneName));
             return platform::scene::SceneManager::LoadSceneAsync(sceneName);
         }
@@ -239,7 +223,7 @@ Vector3 ViewManager::SlidePosition(Slide slide) const {
 }
 
 void ViewManager::OpenViewRight(std::string viewName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenViewRight"))
+    if (ViewManager* inst = RequireInstance("OpenViewRight"))
         platform::core::Forget(
             inst->navigator.Enqueue([inst, viewName = std::move(viewName), viewArgs = std::move(viewArgs)] {
                 return inst->RunSlideIn(viewName, viewArgs, Slide::Right);
@@ -247,7 +231,7 @@ void ViewManager::OpenViewRight(std::string viewName, ViewArgsPtr viewArgs) {
 }
 
 void ViewManager::OpenViewUp(std::string viewName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenViewUp"))
+    if (ViewManager* inst = RequireInstance("OpenViewUp"))
         platform::core::Forget(
             inst->navigator.Enqueue([inst, viewName = std::move(viewName), viewArgs = std::move(viewArgs)] {
                 return inst->RunSlideIn(viewName, viewArgs, Slide::Up);
@@ -262,22 +246,22 @@ void ViewManager::QueueSlideOut(std::optional<std::string> viewName, ViewArgsPtr
 }
 
 void ViewManager::OpenViewRightBack(std::string viewName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenViewRightBack"))
+    if (ViewManager* inst = RequireInstance("OpenViewRightBack"))
         inst->QueueSlideOut(std::move(viewName), std::move(viewArgs), Slide::Right);
 }
 
 void ViewManager::OpenViewUpBack(std::string viewName, ViewArgsPtr viewArgs) {
-    if (ViewManager* inst = Require("OpenViewUpBack"))
+    if (ViewManager* inst = RequireInstance("OpenViewUpBack"))
         inst->QueueSlideOut(std::move(viewName), std::move(viewArgs), Slide::Up);
 }
 
 void ViewManager::OpenPreviousViewRightBack() {
-    if (ViewManager* inst = Require("OpenPreviousViewRightBack"))
+    if (ViewManager* inst = RequireInstance("OpenPreviousViewRightBack"))
         inst->QueueSlideOut(std::nullopt, nullptr, Slide::Right);
 }
 
 void ViewManager::OpenPreviousViewUpBack() {
-    if (ViewManager* inst = Require("OpenPreviousViewUpBack"))
+    if (ViewManager* inst = RequireInstance("OpenPreviousViewUpBack"))
         inst->QueueSlideOut(std::nullopt, nullptr, Slide::Up);
 }
 
@@ -326,7 +310,7 @@ void ViewManager::FinishSlide(GameObject& view) {
 // ---- modals and measures ----
 
 void ViewManager::OpenModal(std::string modalName) {
-    ViewManager* inst = Require("OpenModal");
+    ViewManager* inst = RequireInstance("OpenModal");
     if (!inst) return;
     GameObject* view = inst->navigator.Find(modalName);
     if (!view) {
@@ -338,7 +322,7 @@ void ViewManager::OpenModal(std::string modalName) {
 }
 
 void ViewManager::CloseModal(std::string modalName) {
-    ViewManager* inst = Require("CloseModal");
+    ViewManager* inst = RequireInstance("CloseModal");
     if (!inst) return;
     if (GameObject* view = inst->navigator.Find(modalName))
         view->SetActive(false);
@@ -347,21 +331,21 @@ void ViewManager::CloseModal(std::string modalName) {
 }
 
 float ViewManager::GetWidth() {
-    ViewManager* inst = Require("GetWidth");
+    ViewManager* inst = RequireInstance("GetWidth");
     if (!inst) return 0;
     auto* rect = platform::ui::RectTransform::Find(inst->GetGameObject());
     return rect ? rect->Width() : 0;
 }
 
 float ViewManager::GetHeight() {
-    ViewManager* inst = Require("GetHeight");
+    ViewManager* inst = RequireInstance("GetHeight");
     if (!inst) return 0;
     auto* rect = platform::ui::RectTransform::Find(inst->GetGameObject());
     return rect ? rect->Height() : 0;
 }
 
 Vector3 ViewManager::GetScale() {
-    ViewManager* inst = Require("GetScale");
+    ViewManager* inst = RequireInstance("GetScale");
     return inst ? inst->GetTransform().LocalScale() : Vector3::One();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/single_instance.h"
 #include "platform/scene/vector.h"
 #include "shell/view_args.h"
 #include "shell/view_navigator.h"
@@ -28,7 +29,7 @@
 
 namespace Ostrevan {
 
-class ViewManager : public platform::scene::Component {
+class ViewManager : public platform::scene::Component, public platform::scene::SingleInstance<ViewManager> {
 public:
     static constexpr int DefaultExecutionOrder = 10000;
 
@@ -43,8 +44,6 @@ public:
     std::vector<platform::scene::Prefab> ViewTemplates;
 
     // ---- static interface ----
-    /// The current scene's navigator, or none.
-    static ViewManager* Instance();
     /// The scene that was active when the last scene switch began; none before the first of the run.
     static const std::optional<std::string>& PreviousSceneName();
 
@@ -62,8 +61,8 @@ public:
     static void OpenViewFade2(std::string viewName, Color32 fadeColor, ViewArgsPtr viewArgs = nullptr);
     /// `PortraitCanvas.OpenCanvas(viewName, viewArgs)` without a close action.
     static void OpenPortraitView(std::string viewName, ViewArgsPtr viewArgs = nullptr);
-    /// Switches scenes: "UIScene" and keys beginning with "Rainforest" are built in, every other key is
-    /// loaded through content delivery. Empty names are none.
+    /// Switches scenes: "UIScene" and the keys of built-in locations (`LocationMeta::IsBuiltInSceneKey`)
+    /// are built in, every other key is loaded through content delivery. Empty names are none.
     static void OpenScene(std::string sceneName, std::string viewName = {}, std::string transitionName = {},
                           ViewArgsPtr viewArgs = nullptr);
     /// `OpenScene` behind the current location's transition.
@@ -103,10 +102,10 @@ protected:
 
 private:
     enum class Slide { Right, Up };
-    struct Statics;
-    static Statics& State();
-    /// The navigator, or none with the error "ViewManager.{operation}() no navigator in the scene".
-    static ViewManager* Require(const char* operation);
+    friend class platform::scene::SingleInstance<ViewManager>;
+    static constexpr const char* MissingInstanceLine = "ViewManager.{}() no navigator in the scene";
+    struct RunState;
+    static RunState& Current();
 
     platform::core::Task<> OpenStartView();
     platform::core::Task<> RunScene(std::string sceneName, std::string viewName, std::string transitionName,

@@ -13,6 +13,7 @@
 #include "backend/reward_data.h"
 #include "platform/core/error.h"
 #include "platform/core/text.h"
+#include "state/account_branch.h"
 #include "state/cub_store.h"
 #include "state/log.h"
 
@@ -145,23 +146,19 @@ void Cub::CheckUpdated(const DateTime& before) const {
 }
 
 Task<> Cub::Edit(std::function<Task<>()> send, std::function<void()> set) {
-    const auto keepAlive = weak_from_this().lock();
-    switch (Auth::Status()) {
-        case AuthStatus::Authed: {
-            const DateTime before = UpdatedAt;
-            co_await send();
-            CheckUpdated(before);
-            co_return;
-        }
-        case AuthStatus::UnAuthed:
+    return AccountBranch::Run(
+        "Cub.Update", weak_from_this().lock(), [this, send = std::move(send)] { return SendChecked(send); },
+        [this, set = std::move(set)] {
             set();
             CubStore::SaveLocalCubs();
             onChanged.Raise(*this);
-            co_return;
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("Cub.Update() called when AuthStatus.Pending");
+        });
+}
+
+Task<> Cub::SendChecked(std::function<Task<>()> send) {
+    const DateTime before = UpdatedAt;
+    co_await send();
+    CheckUpdated(before);
 }
 
 Task<> Cub::Update(std::string name) {
@@ -196,44 +193,30 @@ Task<> Cub::Update(std::string name, std::string head, std::string body, std::in
 }
 
 Task<> Cub::Remove() {
-    const auto keepAlive = weak_from_this().lock();
-    switch (Auth::Status()) {
-        case AuthStatus::Authed:
-            co_await CubData::RemoveCub(CubId.value_or(""));
-            co_return;
-        case AuthStatus::UnAuthed:
+    return AccountBranch::Run(
+        "Cub.Remove", weak_from_this().lock(), [this] { return CubData::RemoveCub(CubId.value_or("")); },
+        [this] {
             if (CubList* cubs = CubStore::Cubs()) cubs->Remove(*this);
             CubStore::SaveLocalCubs();
-            co_return;
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("Cub.Remove() called when AuthStatus.Pending");
+        });
 }
 
 Task<> Cub::UpdateTreeCount(std::int32_t treeCount, bool saveLocal) {
-    const auto keepAlive = weak_from_this().lock();
-    switch (Auth::Status()) {
-        case AuthStatus::Authed:
-            co_await CubData::UpdateTreeCount(CubId.value_or(""), treeCount);
-            co_return;
-        case AuthStatus::UnAuthed:
+    return AccountBranch::Run(
+        "Cub.UpdateTreeCount", weak_from_this().lock(),
+        [this, treeCount] { return CubData::UpdateTreeCount(CubId.value_or(""), treeCount); },
+        [this, treeCount, saveLocal] {
             TreeCount = treeCount;
-            if (saveLocal) {
-                CubStore::SaveLocalCubs();
-                onChanged.Raise(*this);
-            }
-            co_return;
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("Cub.UpdateTreeCount() called when AuthStatus.Pending");
+            if (!saveLocal) return;
+            CubStore::SaveLocalCubs();
+            onChanged.Raise(*this);
+        });
 }
 
 Task<> Cub::MarkHotspotSeen(Location location, Hotspot hotspot) {
     const auto keepAlive = weak_from_this().lock();
-    if (Auth::Status() == AuthStatus::Pending)
-        Log::Error("Cub.MarkHotspotSeen() called when AuthStatus.Pending");
+    // Seen marks still change in memory while pending; only the write waits for a settled state.
+    AccountBranch::LogIfPending("Cub.MarkHotspotSeen");
     HotspotData* record = GetLocationData(location).Hotspots.GetHotspotData(hotspot);
     if (!record) co_return;
     const bool wasComplete = record->IsComplete;
@@ -252,8 +235,7 @@ Task<> Cub::MarkHotspotSeen(Location location, Hotspot hotspot) {
 }
 
 void Cub::OnHotspotLevelCompleted(Location location, Hotspot hotspot, std::int32_t starCount) {
-    if (Auth::Status() == AuthStatus::Pending)
-        Log::Error("Cub.OnHotspotLevelCompleted() called when AuthStatus.Pending");
+    AccountBranch::LogIfPending("Cub.OnHotspotLevelCompleted");
     if (HotspotData* record = GetLocationData(location).Hotspots.GetHotspotData(hotspot))
         record->AddStars(starCount);
 }
@@ -266,19 +248,12 @@ Task<RewardList::Item> Cub::CreateReward(RewardMeta meta, bool saveLocal) {
 }
 
 Task<> Cub::Touch() {
-    const auto keepAlive = weak_from_this().lock();
-    switch (Auth::Status()) {
-        case AuthStatus::Authed:
-            co_await CubData::TouchCub(CubId.value_or(""));
-            co_return;
-        case AuthStatus::UnAuthed:
+    return AccountBranch::Run(
+        "Cub.Touch", weak_from_this().lock(), [this] { return CubData::TouchCub(CubId.value_or("")); },
+        [this] {
             UpdatedAt = DateTime::UtcNow();
             CubStore::SaveLocalCubs();
-            co_return;
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("Cub.Touch() called when AuthStatus.Pending");
+        });
 }
 
 void Cub::OnDeselected() {
@@ -335,19 +310,14 @@ bool Cub::HasLocationStars() const {
 }
 
 Task<> Cub::SaveStarCount(bool awaitUpdate) {
-    const auto keepAlive = weak_from_this().lock();
-    switch (Auth::Status()) {
-        case AuthStatus::Authed:
-            co_await CubData::UpdateStarCount(CubId.value_or(""), StarCounts, awaitUpdate);
-            if (!awaitUpdate) Log::Info("After SaveStarCount - Await Skipped");
-            co_return;
-        case AuthStatus::UnAuthed:
-            CubStore::SaveLocalCubs();
-            co_return;
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("Cub.SaveStarCount() called when AuthStatus.Pending");
+    return AccountBranch::Run(
+        "Cub.SaveStarCount", weak_from_this().lock(),
+        [this, awaitUpdate] { return SendStarCount(awaitUpdate); }, [] { CubStore::SaveLocalCubs(); });
+}
+
+Task<> Cub::SendStarCount(bool awaitUpdate) {
+    co_await CubData::UpdateStarCount(CubId.value_or(""), StarCounts, awaitUpdate);
+    if (!awaitUpdate) Log::Info("After SaveStarCount - Await Skipped");
 }
 
 }  // namespace Ostrevan

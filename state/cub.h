@@ -135,6 +135,9 @@ private:
     /// document and the listener's refresh must have replaced `UpdatedAt`; signed out, `set` changes the
     /// fields here, the device file is saved and `OnChanged` raised; pending, only the error is logged.
     platform::core::Task<> Edit(std::function<platform::core::Task<>()> send, std::function<void()> set);
+    platform::core::Task<> SendChecked(std::function<platform::core::Task<>()> send);
+    /// The signed-in star-count save.
+    platform::core::Task<> SendStarCount(bool awaitUpdate);
 
     platform::core::EventSource<std::int32_t, const RewardMeta*> starCountChanged;
     platform::core::EventSource<Cub&> onChanged;

@@ -4,6 +4,7 @@
 
 #include "backend/auth.h"
 #include "platform/core/error.h"
+#include "state/account_branch.h"
 #include "state/argument_error.h"
 #include "state/log.h"
 
@@ -48,7 +49,7 @@ bool CubList::Contains(const Cub& cub) const {
 }
 
 CubList::Item CubList::FindCub(std::string_view id) const {
-    if (Auth::Status() == AuthStatus::Pending) Log::Error("FindCub() called when AuthStatus.Pending");
+    AccountBranch::LogIfPending("FindCub");
     if (id.empty()) throw ArgumentError("id");
     for (const Item& cub : items)
         if (cub->CubId == id) return cub;

@@ -9,6 +9,7 @@
 #include "backend/reward_data.h"
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
+#include "state/account_branch.h"
 #include "state/device_files/cub_schema.h"
 #include "state/log.h"
 #include "state/utils.h"
@@ -30,7 +31,7 @@ std::shared_ptr<Cub> FindById(const CubList& cubs, std::string_view id) {
 
 }  // namespace
 
-struct CubStore::State {
+struct CubStore::RunState {
     std::shared_ptr<CubList> cubs;
     std::shared_ptr<Cub> stashedCub;
     std::shared_ptr<Cub> selectedCub;
@@ -39,8 +40,8 @@ struct CubStore::State {
     platform::core::EventSource<const std::shared_ptr<Cub>&> onCubRemoved;
 };
 
-CubStore::State& CubStore::Current() {
-    return platform::core::RunContext::Current().Get<State>();
+CubStore::RunState& CubStore::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
 }
 
 CubList* CubStore::Cubs() {
@@ -74,7 +75,7 @@ std::shared_ptr<Cub> CubStore::SelectedCub() {
 }
 
 void CubStore::SetSelectedCub(std::shared_ptr<Cub> value) {
-    State& state = Current();
+    RunState& state = Current();
     if (value == state.selectedCub) return;
     if (state.selectedCub) state.selectedCub->OnDeselected();
     state.selectedCub = std::move(value);
@@ -97,7 +98,7 @@ void CubStore::LoadLocalCubs() {
 }
 
 void CubStore::Stop() {
-    State& state = Current();
+    RunState& state = Current();
     state.stashedCub = state.selectedCub;
     RewardData::StopListener();
     CubData::StopListener();
@@ -153,7 +154,7 @@ void CubStore::OnListenerRemove(const DbCub& dbCub) {
     std::shared_ptr<Cub> cub = FindById(*cubs, dbCub.cubId);
     if (!cub) return;
     cubs->Remove(*cub);
-    State& state = Current();
+    RunState& state = Current();
     if (state.selectedCub == cub) state.selectedCub = nullptr;
     state.onCubRemoved.Raise(cub);
 }
@@ -172,37 +173,41 @@ Task<std::shared_ptr<Cub>> CubStore::CreateCub(std::string name, std::string hea
 Task<std::shared_ptr<Cub>> CubStore::CreateCub(std::string name, std::string born, std::string head,
                                                std::string body, std::int32_t hair, std::int32_t skin,
                                                std::int32_t outfit) {
-    switch (Auth::Status()) {
-        case AuthStatus::Authed: {
-            const std::string id = co_await CubData::CreateCub(
-                std::move(name), std::move(born), std::move(head), std::move(body), hair, skin, outfit);
-            co_await RewardData::Create(id, 0, BadgeId::Welcome);
-            co_await RewardData::Create(id, 0, BadgeId::OstreVan);
-            std::shared_ptr<Cub> cub = id.empty() ? nullptr : RequireCubs().FindCub(id);
-            if (!cub) throw platform::core::ApplicationError("FFS CreateCub()");
-            co_return cub;
-        }
-        case AuthStatus::UnAuthed: {
-            auto cub = std::make_shared<Cub>();
-            cub->Name = std::move(name);
-            cub->Born = std::move(born);
-            cub->HeadSkinName = std::move(head);
-            cub->BodySkinName = std::move(body);
-            cub->HairColorIndex = hair;
-            cub->SkinColorIndex = skin;
-            cub->OutfitColorIndex = outfit;
+    // The profile as asked; signed in only its fields are sent and the listener's cub is the result.
+    auto profile = std::make_shared<Cub>();
+    profile->Name = std::move(name);
+    profile->Born = std::move(born);
+    profile->HeadSkinName = std::move(head);
+    profile->BodySkinName = std::move(body);
+    profile->HairColorIndex = hair;
+    profile->SkinColorIndex = skin;
+    profile->OutfitColorIndex = outfit;
+    const auto made = std::make_shared<std::shared_ptr<Cub>>();
+    // Made before it is awaited: temporaries inside a co_await expression are not safe with g++ 12.
+    Task<> branch = AccountBranch::Run(
+        "CreateCub", nullptr, [profile, made] { return CreateCubSigned(profile, made); },
+        [profile, made] {
             // Signed-out cubs start with the first ladder badge only; the welcome badge comes with the
             // upload into an account.
-            cub->Rewards.Add(std::make_shared<Reward>(0, BadgeId::OstreVan));
-            RequireCubs().Add(cub);
+            profile->Rewards.Add(std::make_shared<Reward>(0, BadgeId::OstreVan));
+            RequireCubs().Add(profile);
             SaveLocalCubs();
-            co_return cub;
-        }
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("CreateCub() called when AuthStatus.Pending");
-    co_return nullptr;
+            *made = profile;
+        });
+    co_await branch;
+    co_return *made;
+}
+
+Task<> CubStore::CreateCubSigned(std::shared_ptr<const Cub> profile,
+                                 std::shared_ptr<std::shared_ptr<Cub>> made) {
+    const std::string id = co_await CubData::CreateCub(profile->Name, profile->Born, profile->HeadSkinName,
+                                                       profile->BodySkinName, profile->HairColorIndex,
+                                                       profile->SkinColorIndex, profile->OutfitColorIndex);
+    co_await RewardData::Create(id, 0, BadgeId::Welcome);
+    co_await RewardData::Create(id, 0, BadgeId::OstreVan);
+    std::shared_ptr<Cub> cub = id.empty() ? nullptr : RequireCubs().FindCub(id);
+    if (!cub) throw platform::core::ApplicationError("FFS CreateCub()");
+    *made = std::move(cub);
 }
 
 LocationData& CubStore::GetLocationData() {

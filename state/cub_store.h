@@ -102,9 +102,13 @@ public:
     static std::int32_t GetTreesProtectedCount();
 
 private:
-    struct State;
-    static State& Current();
+    struct RunState;
+    static RunState& Current();
     static CubList& RequireCubs();
+    /// The signed-in creation: the cub document and its two first badges, then the listener's cub, put
+    /// in `made`.
+    static platform::core::Task<> CreateCubSigned(std::shared_ptr<const Cub> profile,
+                                                  std::shared_ptr<std::shared_ptr<Cub>> made);
     static Cub& RequireSelectedCub(const char* operation);
 };
 

@@ -331,6 +331,21 @@ TEST_F(CubSignedIn, AnEditWritesTheDocumentAndFailsWhenTheListenerDidNotRefreshT
     EXPECT_EQ(SaveCount(), 0);
 }
 
+TEST_F(CubSignedIn, ACubDroppedWhileItsCloudWriteRunsLivesUntilTheWriteHasEnded) {
+    const std::weak_ptr<Cub> watched = cub;
+    bool aliveDuringWrite = false;
+    cubs->AfterUpdate = [&](const std::string&) {
+        cub.reset();
+        aliveDuringWrite = !watched.expired();
+    };
+    Cub* const raw = cub.get();  // no owner of the call's own
+    const auto edit = raw->Update("Maya");
+    EXPECT_TRUE(aliveDuringWrite) << "the edit holds its cub across the write";
+    EXPECT_TRUE(watched.expired()) << "and lets it go once the write has ended";
+    ASSERT_TRUE(edit.IsFaulted());
+    EXPECT_EQ(platform::core::MessageOf(edit.Exception()), "FFS UpdateCub()");
+}
+
 TEST_F(CubSignedIn, SelectionFollowsTheRewardsAndCatchesUpTheWelcomeBadgeAndMissedSteps) {
     cub->StarCounts.IncrementLocationCount(Location::City, 60);
     cub->StarCount = 60;

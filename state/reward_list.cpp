@@ -9,6 +9,7 @@
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
 #include "platform/core/task_helpers.h"
+#include "state/account_branch.h"
 #include "state/argument_error.h"
 #include "state/catalogues/outfit_meta.h"
 #include "state/cub_store.h"
@@ -94,7 +95,7 @@ bool RewardList::HasReward(const RewardMeta& meta) const {
 }
 
 RewardList::Item RewardList::FindReward(std::string_view id) const {
-    if (Auth::Status() == AuthStatus::Pending) Log::Error("FindReward() called when AuthStatus.Pending");
+    AccountBranch::LogIfPending("FindReward");
     if (id.empty()) throw ArgumentError("id");
     for (const Item& reward : items)
         if (reward->RewardId == id) return reward;
@@ -147,30 +148,33 @@ void RewardList::Stop() {
 
 platform::core::Task<RewardList::Item> RewardList::CreateReward(std::string cubId, RewardMeta meta,
                                                                 bool saveLocal) {
-    switch (Auth::Status()) {
-        case AuthStatus::Authed: {
-            const std::optional<std::string> id = co_await CreateRewardAuthed(std::move(cubId), meta);
-            if (!id) co_return nullptr;
-            Item reward = FindReward(*id);
-            if (!reward) throw platform::core::ApplicationError("FFS CreateReward()");
-            co_return reward;
-        }
-        case AuthStatus::UnAuthed: {
+    const auto made = std::make_shared<Item>();
+    // Made before it is awaited: temporaries inside a co_await expression are not safe with g++ 12.
+    platform::core::Task<> branch = AccountBranch::Run(
+        "CreateReward", nullptr,
+        [this, cubId = std::move(cubId), meta, made] { return CreateRewardSigned(cubId, meta, made); },
+        [this, meta, saveLocal, made] {
             // The replaced reward goes first, so its card or outfit can be chosen again.
             auto same = std::find_if(items.begin(), items.end(),
                                      [&](const Item& r) { return r->Count == meta.Count; });
             if (same != items.end()) RemoveAt(static_cast<std::size_t>(same - items.begin()));
             Item reward = CreateRewardUnAuthed(meta);
-            if (!reward) co_return nullptr;
+            if (!reward) return;
             Add(reward);
             if (saveLocal) CubStore::SaveLocalCubs();
-            co_return reward;
-        }
-        case AuthStatus::Pending:
-            break;
-    }
-    Log::Error("CreateReward() called when AuthStatus.Pending");
-    co_return nullptr;
+            *made = std::move(reward);
+        });
+    co_await branch;
+    co_return *made;
+}
+
+platform::core::Task<> RewardList::CreateRewardSigned(std::string cubId, RewardMeta meta,
+                                                      std::shared_ptr<Item> made) {
+    const std::optional<std::string> id = co_await CreateRewardAuthed(std::move(cubId), meta);
+    if (!id) co_return;
+    Item reward = FindReward(*id);
+    if (!reward) throw platform::core::ApplicationError("FFS CreateReward()");
+    *made = std::move(reward);
 }
 
 platform::core::Task<std::optional<std::string>> RewardList::CreateRewardAuthed(std::string cubId,

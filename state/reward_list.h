@@ -84,6 +84,8 @@ public:
     platform::core::Task<Item> CreateReward(std::string cubId, RewardMeta meta, bool saveLocal);
     /// Writes the step's reward document; the result is its id, or none for a step of no known type.
     platform::core::Task<std::optional<std::string>> CreateRewardAuthed(std::string cubId, RewardMeta meta);
+    /// The signed-in award: the document written, then the listener's reward found and put in `made`.
+    platform::core::Task<> CreateRewardSigned(std::string cubId, RewardMeta meta, std::shared_ptr<Item> made);
     /// The step's reward, made now, not yet in the list; none (after logging "Invalid RewardType: {type}")
     /// for a step of no known type.
     Item CreateRewardUnAuthed(const RewardMeta& meta) const;

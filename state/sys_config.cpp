@@ -8,12 +8,16 @@
 #include "state/utils.h"
 
 namespace Ostrevan {
-namespace {
-
-struct SysConfigState {
+struct SysConfig::RunState {
     bool loaded = false;
     SysConfig config;
 };
+
+SysConfig::RunState& SysConfig::Current() {
+    return platform::core::RunContext::Current().Get<RunState>();
+}
+
+namespace {
 
 std::unique_ptr<const platform::nrbf::Schema> BuildSchema() {
     auto schema = std::make_unique<platform::nrbf::Schema>();
@@ -35,7 +39,7 @@ const platform::nrbf::Schema& SysConfig::DeviceSchema() {
 }
 
 SysConfig& SysConfig::Config() {
-    auto& state = platform::core::RunContext::Current().Get<SysConfigState>();
+    RunState& state = Current();
     if (!state.loaded) {
         state.loaded = true;
         state.config = Utils::TryLoadFile<SysConfig>(configFilename).value_or(SysConfig{});
@@ -69,8 +73,7 @@ void SysConfig::OnMessagingModalShown() {
 }
 
 void SysConfig::SaveConfig() {
-    auto& state = platform::core::RunContext::Current().Get<SysConfigState>();
-    Utils::SaveFile(state.config, configFilename);
+    Utils::SaveFile(Current().config, configFilename);
 }
 
 }  // namespace Ostrevan

@@ -34,6 +34,10 @@ public:
     static const platform::nrbf::Schema& DeviceSchema();
 
     friend bool operator==(const SysConfig&, const SysConfig&) = default;
+
+private:
+    struct RunState;
+    static RunState& Current();
 };
 
 }  // namespace Ostrevan

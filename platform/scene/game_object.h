@@ -76,6 +76,12 @@ public:
     /// Attaches a new T. A T derived from Transform replaces the transform (see UseTransform).
     template <class T, class... A>
     T& AddComponent(A&&... args);
+    /// The first T on this object, or a new one attached (as AddComponent) when there is none.
+    template <class T>
+    T& GetOrAddComponent() {
+        if (T* found = GetComponent<T>()) return *found;
+        return AddComponent<T>();
+    }
     /// Replaces the transform with a T (copying its local values) unless it already is one.
     template <class T>
     T& UseTransform();

@@ -5,7 +5,8 @@
 // a frame hold Handles, never raw pointers.
 //
 // InstanceSlot<T> is the static instance ("inst", "Instance") of a single scene service: it reads as
-// absent once its object is removed. The slot itself lives in the run context with its user's state.
+// absent once its object is removed. One-instance components keep theirs through SingleInstance
+// (single_instance.h), which holds the slot in the run context.
 
 #include <cstddef>
 #include <stdexcept>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "platform/core/error.h"
 #include "state/catalogues/colors.h"
@@ -19,6 +20,10 @@ TEST(LocationMeta, OneRowPerLocationInValueOrderWithDistinctHotspots) {
         EXPECT_EQ(row.Location, location);
         EXPECT_FALSE(row.Title.empty());
         EXPECT_EQ(row.IsComingSoon, location == Location::Galapagos) << row.Title;
+        // The app ships one location's content; a built-in location is playable, so never coming soon.
+        EXPECT_EQ(row.IsBuiltIn, location == Location::Rainforest) << row.Title;
+        EXPECT_FALSE(row.IsBuiltIn && row.IsComingSoon) << row.Title;
+        EXPECT_EQ(LocationMeta::IsContentBuiltIn(location), row.IsBuiltIn);
         const std::set<Hotspot> distinct(row.ValidHotspots.begin(), row.ValidHotspots.end());
         EXPECT_EQ(distinct.size(), row.ValidHotspots.size()) << row.Title;
     }
@@ -38,7 +43,22 @@ TEST(LocationMeta, RowsCarryTheirDisplayDataAndPaletteColours) {
     EXPECT_EQ(galapagos.Color, Colors::Peach);
 }
 
+TEST(LocationMeta, SceneKeysOfBuiltInLocationsAreBuiltIn) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Rainforest/RainforestScene", true},
+        {"Rainforest/Literacy", true},
+        {"Rainforest/Video", true},
+        {"City/CityScene", false},
+        {"Arctic/Literacy", false},
+        {"UIScene", false},
+        {"", false},
+        {"rainforest/RainforestScene", false},
+    };
+    for (const auto& [key, builtIn] : cases) EXPECT_EQ(LocationMeta::IsBuiltInSceneKey(key), builtIn) << key;
+}
+
 TEST(LocationMeta, AValueThatIsNoLocationHasNoRow) {
+    EXPECT_FALSE(LocationMeta::IsContentBuiltIn(static_cast<Location>(8)));
     try {
         LocationMeta::Get(static_cast<Location>(8));
         FAIL() << "no error";

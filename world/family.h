@@ -1,0 +1,46 @@
+#pragma once
+// Families of per-location classes (hosts, creatures, props, puzzles, activity scenes): one component
+// class per family shape, driven by one row of per-class data, and registered under each class's
+// namespace-qualified name ("Ostrevan::City::Police": short names clash across locations).
+//
+// A shape's table is a namespace-scope constexpr array of rows, each with a `ClassName`; the shape's
+// constructor takes `const Row&` (the rows live for the whole program, so the component keeps a
+// reference). `FamilyClasses<Shape, rows>()` makes the registry entries of the whole table, one per row,
+// and `FamilyRegistry` (family_registry.h) lists every family's entries.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "platform/scene/game_object.h"
+
+namespace Ostrevan {
+
+/// One registered class: its namespace-qualified name and how to attach it to an object.
+struct FamilyClass {
+    std::string_view ClassName;
+    /// The family the class belongs to ("ContactProp"), for messages and the invariant tests.
+    std::string_view Family;
+    platform::scene::Component& (*Add)(platform::scene::GameObject& object);
+};
+
+namespace detail {
+template <class Shape, const auto& Rows, std::size_t I>
+platform::scene::Component& AddFamilyRow(platform::scene::GameObject& object) {
+    return object.AddComponent<Shape>(Rows[I]);
+}
+template <class Shape, const auto& Rows, std::size_t... I>
+constexpr std::array<FamilyClass, sizeof...(I)> MakeFamilyClasses(std::string_view family,
+                                                                  std::index_sequence<I...>) {
+    return {{FamilyClass{Rows[I].ClassName, family, &AddFamilyRow<Shape, Rows, I>}...}};
+}
+}  // namespace detail
+
+/// The registry entries of a shape's table: row i attaches `Shape(rows[i])`.
+template <class Shape, const auto& Rows>
+constexpr auto FamilyClasses(std::string_view family) {
+    return detail::MakeFamilyClasses<Shape, Rows>(family, std::make_index_sequence<std::size(Rows)>{});
+}
+
+}  // namespace Ostrevan

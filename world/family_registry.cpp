@@ -1,0 +1,32 @@
+#include "world/family_registry.h"
+
+#include <fmt/format.h>
+
+#include "state/log.h"
+#include "world/contact_prop.h"
+
+namespace Ostrevan {
+
+std::vector<std::span<const FamilyClass>> FamilyRegistry::Families() {
+    // One line per family.
+    return {ContactProp::Classes()};
+}
+
+const FamilyClass* FamilyRegistry::Find(std::string_view className) {
+    for (std::span<const FamilyClass> family : Families())
+        for (const FamilyClass& entry : family)
+            if (entry.ClassName == className) return &entry;
+    return nullptr;
+}
+
+platform::scene::Component* FamilyRegistry::AddComponent(platform::scene::GameObject& object,
+                                                         std::string_view className) {
+    const FamilyClass* entry = Find(className);
+    if (!entry) {
+        Log::Error(fmt::format("FamilyRegistry.AddComponent() no class {}", className));
+        return nullptr;
+    }
+    return &entry->Add(object);
+}
+
+}  // namespace Ostrevan
