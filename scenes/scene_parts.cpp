@@ -43,6 +43,12 @@ GameObject& MakeRootCanvas(const std::string& name, int sortingOrder) {
     return object;
 }
 
+platform::scene::Camera& MakeMainCamera() {
+    GameObject& object = GameObject::Create("Main Camera");
+    object.SetTag("MainCamera");
+    return object.AddComponent<platform::scene::Camera>();
+}
+
 SceneConfig& MakeSceneConfig(Location location) {
     auto& config = GameObject::Create("SceneConfig").AddComponent<SceneConfig>();
     config.Location = location;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "shell/audio_manager.h"
 #include "shell/scene_config.h"
@@ -25,6 +26,9 @@ struct SortingOrders {
 
 /// A root canvas over the whole screen.
 platform::scene::GameObject& MakeRootCanvas(const std::string& name, int sortingOrder);
+/// "Main Camera", tagged "MainCamera": the scene's main camera, cleared to opaque black until a screen
+/// sets its background colour.
+platform::scene::Camera& MakeMainCamera();
 /// "SceneConfig" with the scene's location.
 SceneConfig& MakeSceneConfig(Location location);
 /// "ViewManager" under `canvas`: a full-screen rectangle with its canvas group.

@@ -8,6 +8,7 @@ namespace Ostrevan::Scenes {
 
 void BuildUIScene(platform::scene::Scene&) {
     MakeSceneConfig(Location::Rainforest);
+    MakeMainCamera();
 
     auto& canvas = MakeRootCanvas("Canvas", SortingOrders::Views);
     ViewManager& navigator = MakeNavigator(canvas, UISceneInitialView, true);

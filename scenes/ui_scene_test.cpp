@@ -9,6 +9,7 @@
 #include "backend/global.h"
 #include "platform/content/asset_catalog.h"
 #include "platform/media/audio_log.h"
+#include "platform/scene/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/scenes.h"
 #include "scenes/shell_sounds.h"
@@ -59,6 +60,13 @@ TEST_F(BuiltUIScene, ItHoldsTheNavigatorAndEveryTransitionTheShellSwitchesBehind
     EXPECT_FALSE(PortraitCanvas::IsOpen());
     ASSERT_EQ(PortraitCanvas::Instance()->Views().size(), 1u);
     EXPECT_EQ(PortraitCanvas::Instance()->Views()[0]->Name(), PortraitCanvas::TransitionName);
+}
+
+TEST_F(BuiltUIScene, ItsMainCameraIsTheOneTheSplashRecolours) {
+    platform::scene::Camera* camera = platform::scene::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->Name(), "Main Camera");
+    EXPECT_EQ(camera->BackgroundColor, platform::scene::Color::Black());
 }
 
 TEST_F(BuiltUIScene, EverySoundTheShellsScreensPlayIsInTheSceneAndPlaysForItsManifestLength) {

@@ -60,6 +60,10 @@ void ModalLifecycle::Close(std::function<void()> closed) {
     platform::core::Forget(RunClose(std::move(closed)));
 }
 
+platform::core::Task<> ModalLifecycle::CloseAsync(std::function<void()> closed) {
+    return RunClose(std::move(closed));
+}
+
 platform::core::Task<> ModalLifecycle::RunClose(std::function<void()> closed) {
     co_await WhenTweenEnds(Tween::AlphaCanvas(*canvasGroup, 0, FadeOutSeconds).SetEase(Ease::OutCubic),
                            FadeOutSeconds);

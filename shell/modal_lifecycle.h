@@ -52,6 +52,9 @@ public:
     bool BeginClick();
     /// Fades the modal out, hides it and then runs `closed` (the caller's callback with the result).
     void Close(std::function<void()> closed);
+    /// Close as a task: it completes once the modal is hidden and `closed` has run (cancelled when the
+    /// modal is removed first).
+    platform::core::Task<> CloseAsync(std::function<void()> closed = {});
 
 private:
     platform::core::Task<> RunOpen(std::function<void()> opened, std::uint64_t opening);

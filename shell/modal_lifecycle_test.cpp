@@ -186,5 +186,34 @@ TEST_F(Modals, ClicksOnTheContentNeverReachTheBackdrop) {
     EXPECT_THAT(trace, ElementsAre(::testing::EndsWith("backdrop")));
 }
 
+TEST_F(Modals, TheTaskOfACloseCompletesOnceTheModalIsHiddenAndItsCallbackHasRun) {
+    Open();
+    bench.RunMs(500);
+    auto closing = modal->lifecycle.CloseAsync([this] {
+        trace.push_back(fmt::format("{} callback hidden {}", NowMs(), !modal->GetGameObject().ActiveSelf()));
+    });
+    closing.OnCompleted([this] { trace.push_back(fmt::format("{} completed", NowMs())); });
+    std::string midway;
+    // Cubic ease-out: half-way through the fade 1 - 0.5^3 of it is done.
+    At(600, [&] { midway = fmt::format("{:.3f} {}", modal->lifecycle.Canvas().Alpha(), closing.IsCompleted()); });
+    bench.RunMs(400);
+    EXPECT_EQ(midway, "0.125 false");
+    EXPECT_TRUE(closing.IsCompletedSuccessfully());
+    EXPECT_THAT(trace, ElementsAre("0 init", "400 voice-over", "700 callback hidden true", "700 completed"));
+}
+
+TEST_F(Modals, TheTaskOfACloseIsCancelledWhenTheModalIsRemovedDuringTheFade) {
+    Open();
+    bench.RunMs(500);
+    bool called = false;
+    auto closing = modal->lifecycle.CloseAsync([&called] { called = true; });
+    bench.RunMs(100);
+    platform::scene::Destroy(modal->GetGameObject());
+    bench.RunMs(300);
+    ASSERT_TRUE(closing.IsCompleted());
+    EXPECT_TRUE(closing.IsCanceled());
+    EXPECT_FALSE(called);
+}
+
 }  // namespace
 }  // namespace Ostrevan::testing

@@ -16,6 +16,7 @@
 
 #include "platform/core/main_loop.h"
 #include "platform/core/run_context.h"
+#include "platform/scene/color.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/transform.h"
@@ -31,6 +32,8 @@ public:
     float OrthographicSize = 5;
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000;
+    /// The colour the view is cleared to before anything is drawn.
+    Color BackgroundColor = Color::Black();
 
     /// The main camera, or null.
     static Camera* Main();

@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
 #include "platform/input/input_system.h"
+#include "platform/input/keyboard.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_utility.h"
 #include "platform/ui/ui_world.h"
@@ -107,6 +108,21 @@ void UiDriver::Drag(std::string_view fromPath, scene::Vector2 to, int steps) {
 void UiDriver::Drag(std::string_view fromPath, std::string_view toPath, int steps) {
     const scene::Vector2 to = ScreenPosition(toPath);
     DragAt(ScreenPosition(fromPath), to, steps);
+}
+
+void UiDriver::Type(std::string_view utf8) {
+    input::Keyboard::Current().TypeText(std::string(utf8));
+    Frame();
+}
+
+void UiDriver::Backspace(int times) {
+    for (int i = 0; i < times; ++i) input::Keyboard::Current().Backspace();
+    Frame();
+}
+
+void UiDriver::Submit() {
+    input::Keyboard::Current().Submit();
+    Frame();
 }
 
 }  // namespace platform::ui

@@ -6,6 +6,9 @@
 //
 // Each step runs one frame: a press is seen in one frame, each move in the next, the release in the
 // last. The mouse (pointer -1) is used unless UseTouch picks a finger.
+//
+// Typing goes through the run's Keyboard to whatever holds the focus (click a field first); each of
+// Type, Backspace and Submit runs one frame.
 
 #include <string_view>
 
@@ -39,6 +42,11 @@ public:
     void Drag(std::string_view fromPath, scene::Vector2 to, int steps = 4);
     void Drag(std::string_view fromPath, std::string_view toPath, int steps = 4);
     void DragAt(scene::Vector2 from, scene::Vector2 to, int steps = 4);
+
+    /// Types text (as fed, malformed or not) into the focused target.
+    void Type(std::string_view utf8);
+    void Backspace(int times = 1);
+    void Submit();
 
     scene::Vector2 Position() const { return position; }
 
