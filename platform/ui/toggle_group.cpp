@@ -33,7 +33,11 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
 
 void ToggleGroup::Register(Toggle& toggle) {
     if (std::ranges::find(toggles, &toggle) == toggles.end()) toggles.push_back(&toggle);
-    if (started) EnsureValidState();
+    if (!started) return;
+    if (toggle.IsOn())
+        NotifyOn(toggle, true);
+    else
+        EnsureValidState();
 }
 
 void ToggleGroup::Unregister(Toggle& toggle) {
@@ -45,12 +49,13 @@ void ToggleGroup::NotifyOn(Toggle& on, bool notify) {
     std::vector<Toggle*> off;
     for (Toggle* t : toggles)
         if (t != &on && t->IsOn()) off.push_back(t);
+    const bool turned = !on.isOn;
     on.isOn = true;
     on.ShowGraphic();
     for (Toggle* t : off) t->isOn = false, t->ShowGraphic();
     if (!notify) return;
     for (Toggle* t : off) t->valueChanged.Raise(false);
-    on.valueChanged.Raise(true);
+    if (turned) on.valueChanged.Raise(true);
 }
 
 void ToggleGroup::EnsureValidState() {

@@ -7,6 +7,7 @@
 //   does nothing); and when the group starts (its Start), or a toggle joins after that, with none on, the
 //   first toggle that joined is turned on, and with several on only the first of them stays on (each
 //   change raising ValueChanged). With AllowSwitchOff true, the group only turns off the extra ones.
+// - A toggle that joins while on, after the group has started, turns the others off as if turned on.
 // - Its members are the toggles that name it and are active and enabled.
 
 #include <vector>
