@@ -9,7 +9,7 @@
 //   wrapped to the rectangle's width, both at FontSize.
 // - With ResizeTextForBestFit the label is drawn at FittedFontSize: the largest whole font size from
 //   ResizeTextMaxSize down to ResizeTextMinSize at which its lines fit the rectangle in width and height
-//   (ResizeTextMinSize when none does). Without it FittedFontSize is FontSize.
+//   with no word cut (ResizeTextMinSize when none does). Without it FittedFontSize is FontSize.
 
 #include <string>
 #include <vector>
