@@ -195,7 +195,8 @@ TEST_F(Modals, TheTaskOfACloseCompletesOnceTheModalIsHiddenAndItsCallbackHasRun)
     closing.OnCompleted([this] { trace.push_back(fmt::format("{} completed", NowMs())); });
     std::string midway;
     // Cubic ease-out: half-way through the fade 1 - 0.5^3 of it is done.
-    At(600, [&] { midway = fmt::format("{:.3f} {}", modal->lifecycle.Canvas().Alpha(), closing.IsCompleted()); });
+    At(600,
+       [&] { midway = fmt::format("{:.3f} {}", modal->lifecycle.Canvas().Alpha(), closing.IsCompleted()); });
     bench.RunMs(400);
     EXPECT_EQ(midway, "0.125 false");
     EXPECT_TRUE(closing.IsCompletedSuccessfully());

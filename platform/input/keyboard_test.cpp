@@ -64,7 +64,8 @@ TEST_F(Keyboards, KeysReachTheTargetThatHoldsTheFocusAtTheirTurnInTheInputPhase)
     keyboard.TypeText("boom");
     keyboard.TypeText("after");
     context.Loop().RunFrame();
-    EXPECT_THAT(trace, ElementsAre("A text hi", "A backspace", "A submit", "A lost", "B text boom", "B text after"));
+    EXPECT_THAT(trace,
+                ElementsAre("A text hi", "A backspace", "A submit", "A lost", "B text boom", "B text after"));
     ASSERT_EQ(context.Exceptions().Entries().size(), 1u);
     EXPECT_THAT(context.Exceptions().Entries()[0], ::testing::HasSubstr("boom"));
 }

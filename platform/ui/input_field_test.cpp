@@ -61,7 +61,7 @@ TEST_F(InputFields, AClickFocusesItAndTypedTextGoesInAtTheCaret) {
     driver.Backspace(2);
     EXPECT_EQ(field.GetText(), "nn");
     EXPECT_EQ(field.CaretPosition(), 0u);
-    driver.Backspace();  // at the first position nothing changes
+    driver.Backspace();   // at the first position nothing changes
     field.SetText("nn");  // the same value: no event
     EXPECT_THAT(Take(), ElementsAre("changed Ann", "changed Axnn", "changed Ann", "changed nn"));
     field.SetText("");
@@ -76,8 +76,11 @@ TEST_F(InputFields, TheCharacterLimitCountsUtf16UnitsAndZeroMeansNone) {
         const char* after;
     };
     const Case cases[] = {
-        {3, "ab", "\xF0\x9F\x98\x80", "ab"},                   // a pictograph is two units: it does not fit
-        {4, "ab", "\xF0\x9F\x98\x80" "c", "ab\xF0\x9F\x98\x80"},  // it fits, the letter after it does not
+        {3, "ab", "\xF0\x9F\x98\x80", "ab"},  // a pictograph is two units: it does not fit
+        {4, "ab",
+         "\xF0\x9F\x98\x80"
+         "c",
+         "ab\xF0\x9F\x98\x80"},  // it fits, the letter after it does not
         {5, "ab", "\xC3\xA9\xC3\xA9\xC3\xA9", "ab\xC3\xA9\xC3\xA9\xC3\xA9"},
         {2, "ab", "c", "ab"},
         {0, "ab", "cdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz0123456789"},
@@ -104,12 +107,12 @@ TEST_F(InputFields, MalformedTypedTextIsReplacedAndControlCharactersAreDropped) 
     };
     const Case cases[] = {
         {"\xFF", "\xEF\xBF\xBD"},
-        {"a\xC3", "a\xEF\xBF\xBD"},                                     // cut short at the end
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                       // overlong '/'
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},       // a surrogate
-        {"\xE2\x82x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},                     // a lead without its last byte
+        {"a\xC3", "a\xEF\xBF\xBD"},                                // cut short at the end
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong '/'
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {"\xE2\x82x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},                // a lead without its last byte
         {"a\nb\tc\x7F\r", "abc"},
-        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},                     // well-formed: kept as it is
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // well-formed: kept as it is
     };
     driver.Click("Field");
     for (const Case& c : cases) {

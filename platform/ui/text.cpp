@@ -41,7 +41,8 @@ float Text::FittedFontSize() const {
         const auto fits = [&](std::string_view line) { return m.LineWidth(line, s) <= r.width + slack; };
         if (!std::ranges::all_of(words, fits)) continue;
         const std::vector<std::string> lines = LinesAt(s);
-        if (std::ranges::all_of(lines, fits) && static_cast<float>(lines.size()) * m.LineHeight(s) <= r.height + slack)
+        if (std::ranges::all_of(lines, fits) &&
+            static_cast<float>(lines.size()) * m.LineHeight(s) <= r.height + slack)
             return s;
     }
     return static_cast<float>(ResizeTextMinSize);

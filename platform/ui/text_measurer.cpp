@@ -58,7 +58,8 @@ void TextMeasuring::Set(std::unique_ptr<ITextMeasurer> value) {
     self.measurer = value ? std::move(value) : std::make_unique<HeadlessTextMeasurer>();
 }
 
-std::vector<std::string> WrapLines(const ITextMeasurer& m, std::string_view text, float fontSize, float width) {
+std::vector<std::string> WrapLines(const ITextMeasurer& m, std::string_view text, float fontSize,
+                                   float width) {
     std::vector<std::string> lines;
     for (std::size_t start = 0;;) {
         const std::size_t newline = text.find('\n', start);
@@ -71,8 +72,8 @@ std::vector<std::string> WrapLines(const ITextMeasurer& m, std::string_view text
             bool open = false;  // a line has begun (it may be empty only for an empty paragraph)
             for (std::size_t w = 0;;) {
                 const std::size_t space = paragraph.find(' ', w);
-                std::string_view word = paragraph.substr(
-                    w, space == std::string_view::npos ? std::string_view::npos : space - w);
+                std::string_view word =
+                    paragraph.substr(w, space == std::string_view::npos ? std::string_view::npos : space - w);
                 std::string candidate = open ? line + " " + std::string(word) : std::string(word);
                 if (!open || m.LineWidth(candidate, fontSize) <= width) {
                     line = std::move(candidate);

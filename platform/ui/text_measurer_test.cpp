@@ -31,9 +31,17 @@ TEST_F(TextMeasures, TheHeadlessMetricAdvancesEachCharacterByItsClass) {
         const char* text;
         float ems;
     } cases[] = {
-        {" ", M::Space},       {"i", M::Narrow},  {".", M::Narrow},        {"W", M::Wide},
-        {"m", M::Wide},        {"A", M::Capital}, {"a", M::Regular},       {"7", M::Regular},
-        {"\xC3\xA9", M::Regular}, {"\xE6\x97\xA5", M::FullWidth}, {"\xF0\x9F\x98\x80", M::FullWidth},
+        {" ", M::Space},
+        {"i", M::Narrow},
+        {".", M::Narrow},
+        {"W", M::Wide},
+        {"m", M::Wide},
+        {"A", M::Capital},
+        {"a", M::Regular},
+        {"7", M::Regular},
+        {"\xC3\xA9", M::Regular},
+        {"\xE6\x97\xA5", M::FullWidth},
+        {"\xF0\x9F\x98\x80", M::FullWidth},
         {"\xFF", M::Regular},  // malformed: measured as U+FFFD
     };
     const ITextMeasurer& m = TextMeasuring::Current();
@@ -99,7 +107,9 @@ TEST_F(TextMeasures, PreferredSizesAndBestFitFollowTheRectangleAndTheWrapping) {
 /// Ten pixels a byte, lines as tall as the font size.
 class FixedMeasurer final : public ITextMeasurer {
 public:
-    float LineWidth(std::string_view utf8, float) const override { return 10.f * static_cast<float>(utf8.size()); }
+    float LineWidth(std::string_view utf8, float) const override {
+        return 10.f * static_cast<float>(utf8.size());
+    }
     float LineHeight(float fontSize) const override { return fontSize; }
 };
 

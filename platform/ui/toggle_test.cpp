@@ -74,8 +74,8 @@ TEST_F(Toggles, AGroupThatMustKeepOneTurnsTheFirstOnAtStartAndTheOthersOffWhenOn
     b.SetIsOn(false);
     EXPECT_TRUE(b.IsOn());
     driver.Click("C");
-    EXPECT_THAT(Take(), ElementsAre("A on (1 on)", "A off (1 on)", "B on (1 on)", "B off (1 on)",
-                                    "C on (1 on)"));
+    EXPECT_THAT(Take(),
+                ElementsAre("A on (1 on)", "A off (1 on)", "B on (1 on)", "B off (1 on)", "C on (1 on)"));
     EXPECT_FALSE(a.GetGraphic()->Enabled());
     EXPECT_FALSE(b.GetGraphic()->Enabled());
 
