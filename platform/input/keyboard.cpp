@@ -5,13 +5,11 @@
 
 namespace platform::input {
 
-Keyboard::Keyboard(core::RunContext& context) : loop(context.Loop()) {
-    hook = loop.AddHook(core::Phase::Input, KeyboardHookOrder, [this] { Deliver(); });
+Keyboard::Keyboard(core::RunContext& context) {
+    hook = context.Loop().AddHook(core::Phase::Input, KeyboardHookOrder, [this] { Deliver(); });
 }
 
-Keyboard::~Keyboard() {
-    loop.RemoveHook(hook);
-}
+Keyboard::~Keyboard() = default;
 
 Keyboard& Keyboard::Current() {
     return core::RunContext::Current().Get<Keyboard>();

@@ -81,8 +81,7 @@ private:
         std::string text;
     };
 
-    core::MainLoop& loop;
-    core::MainLoop::HookId hook = 0;
+    core::Subscription hook;
     std::vector<Key> queue;
     IKeyboardTarget* target = nullptr;
     core::LifetimeRef targetOwner;
