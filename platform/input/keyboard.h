@@ -4,11 +4,11 @@
 //
 // - Feeding queues typed text, backspaces and submits; they reach the target in the Input phase (hook
 //   order KeyboardHookOrder, after pointer events, so a field focused by a click gets that frame's keys),
-//   in the order they were fed; a target that throws is reported and the next key still goes. With no target,
-//   or a target whose owner's lifetime has ended, they are dropped.
+//   in the order they were fed; a target that throws is reported and the next key still goes. With no
+//   target, or a target whose owner's lifetime has ended, they are dropped.
 // - Typed text is outside input: it is handed over as fed, and the target decides what it keeps (an input
 //   field replaces malformed UTF-8, see input_field.h).
-// - Focus: SetTarget makes a target the focused one; the one it replaces gets OnKeyboardFocusLost first.
+// - Focus: SetTarget makes a target the focused one; the one it replaces then gets OnKeyboardFocusLost.
 //   ClearTarget(t) drops the focus only when t holds it.
 // - The soft keyboard (the on-screen keyboard of a phone) is asked for by the focused target;
 //   SoftKeyboardChanged reports each change of whether it is open, for the window that draws it.
