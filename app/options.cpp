@@ -1,8 +1,17 @@
 #include "app/options.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace Ostrevan::App {
+namespace {
+
+// The game's clocks count nanoseconds in 64 bits; half their range leaves room for the time the run
+// starts at, so the stop time never overflows.
+constexpr long long MaxRunMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds::max()).count() / 2;
+
+}  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -27,6 +36,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
             }
             if (used != v.size() || ms < 0)
                 throw std::invalid_argument("--run-ms needs a non-negative number");
+            if (ms > MaxRunMs)
+                throw std::invalid_argument("--run-ms is past the clock's range (at most " +
+                                            std::to_string(MaxRunMs) + " ms)");
             o.RunMs = ms;
         } else if (a == "--data-dir") {
             o.DataDir = value(i);

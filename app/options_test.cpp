@@ -15,10 +15,17 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o.DataDir, "/tmp/d");
     EXPECT_EQ(o.CloudDir, "/tmp/c");
     EXPECT_EQ(o.ContentStore, "/tmp/s");
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--run-ms"}, {"--run-ms", "-1"}, {"--run-ms", "12x"}, {"--frobnicate"}, {"--data-dir"}})
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--run-ms"},
+                                                                 {"--run-ms", "-1"},
+                                                                 {"--run-ms", "12x"},
+                                                                 {"--frobnicate"},
+                                                                 {"--data-dir"},
+                                                                 {"--run-ms", "9223372036854775807"},
+                                                                 {"--run-ms", "4611686018428"}})
         EXPECT_THROW(ParseOptions(bad), std::invalid_argument);
     EXPECT_TRUE(ParseOptions({"--help"}).Help);
+    EXPECT_EQ(ParseOptions({"--run-ms", "4611686018427"}).RunMs, 4611686018427)
+        << "the longest run the clock can hold";
 }
 
 }  // namespace

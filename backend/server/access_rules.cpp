@@ -20,9 +20,11 @@ const Map* UsersOf(const Map* doc) {
     return users && users->IsMap() ? &users->AsMap() : nullptr;
 }
 
-bool StandsIn(const Map* doc, const std::string& caller) {
+/// The caller's entry reads "Active": an account that removed the cub keeps its entry, and nothing more.
+bool IsActiveIn(const Map* doc, const std::string& caller) {
     const Map* users = UsersOf(doc);
-    return users && users->Contains(caller);
+    const Value* mine = users ? users->Find(caller) : nullptr;
+    return mine && mine->IsString() && mine->AsString() == "Active";
 }
 
 bool IsMembership(const Value* v) {
@@ -41,7 +43,7 @@ bool CubDocument(const AccessRequest& r) {
     switch (r.Kind) {
         case AccessKind::Get:
         case AccessKind::List:
-            return StandsIn(r.Resource, *caller);
+            return IsActiveIn(r.Resource, *caller);
         case AccessKind::Create: {
             const Map* users = UsersOf(r.Incoming);
             const Value* mine = users ? users->Find(*caller) : nullptr;
@@ -50,7 +52,7 @@ bool CubDocument(const AccessRequest& r) {
         case AccessKind::Update: {
             const Map* before = UsersOf(r.Resource);
             const Map* after = UsersOf(r.Incoming);
-            if (!before || !after || !before->Contains(*caller) || !IsMembership(after->Find(*caller)))
+            if (!before || !after || !IsActiveIn(r.Resource, *caller) || !IsMembership(after->Find(*caller)))
                 return false;
             for (const auto& [id, membership] : *after)
                 if (id != *caller && (!before->Find(id) || !(*before->Find(id) == membership))) return false;
@@ -68,7 +70,7 @@ bool RewardDocument(const AccessRequest& r) {
     const std::string* caller = CallerId(r);
     if (!caller || r.Kind == AccessKind::Delete || !r.Read) return false;
     const auto cub = r.Read("cubs/" + r.Param("cubId"));
-    return cub && StandsIn(&*cub, *caller);
+    return cub && IsActiveIn(&*cub, *caller);
 }
 
 }  // namespace

@@ -11,20 +11,21 @@ using namespace platform::cloud;
 using testing::BackendTest;
 
 constexpr int Denied = static_cast<int>(CloudErrorCode::PermissionDenied);
+constexpr int NotSignedIn = static_cast<int>(CloudErrorCode::Unauthenticated);
 
 class BackendAccessTest : public BackendTest {
 protected:
-    /// Every read and write another account might try on one document; each must be denied.
-    void ExpectEveryAccessDenied(App& intruder, const std::string& path) {
+    /// Every read and write another account might try on one document; each must be refused so.
+    void ExpectEveryAccessDenied(App& intruder, const std::string& path, int code = Denied) {
         auto& docs = intruder.Documents();
         const DocumentReference doc = docs.Document(path);
-        EXPECT_EQ(FailureCode(doc.Get(Source::Server)), Denied) << path;
-        EXPECT_EQ(FailureCode(doc.Set(Map{{"name", "taken"}})), Denied) << path;
-        EXPECT_EQ(FailureCode(doc.Set(Map{{"name", "taken"}}, SetOptions::MergeAll)), Denied) << path;
-        EXPECT_EQ(FailureCode(doc.Update("name", "taken")), Denied) << path;
-        EXPECT_EQ(FailureCode(doc.Delete()), Denied) << path;
+        EXPECT_EQ(FailureCode(doc.Get(Source::Server)), code) << path;
+        EXPECT_EQ(FailureCode(doc.Set(Map{{"name", "taken"}})), code) << path;
+        EXPECT_EQ(FailureCode(doc.Set(Map{{"name", "taken"}}, SetOptions::MergeAll)), code) << path;
+        EXPECT_EQ(FailureCode(doc.Update("name", "taken")), code) << path;
+        EXPECT_EQ(FailureCode(doc.Delete()), code) << path;
         auto listener = doc.Listen([](const DocumentSnapshot&) {});
-        EXPECT_EQ(FailureCode(listener.ListenerTask()), Denied) << path;
+        EXPECT_EQ(FailureCode(listener.ListenerTask()), code) << path;
     }
 };
 
@@ -40,7 +41,7 @@ TEST_F(BackendAccessTest, UserDocumentIsOnlyForTheAccountItIsKeyedBy) {
 
     ExpectEveryAccessDenied(*bo.Device, annPath);
     auto anonymous = MakeApp("anonymous");
-    ExpectEveryAccessDenied(*anonymous, annPath);
+    ExpectEveryAccessDenied(*anonymous, annPath, NotSignedIn);
     EXPECT_EQ(OnServer(annPath)->Find("fullName")->AsString(), "Ann A");
 }
 
@@ -74,11 +75,40 @@ TEST_F(BackendAccessTest, CubsAreOnlyForTheAccountsTheyList) {
     EXPECT_EQ(FailureCode(cubs.Document("c1").Update("users." + bo.UserId, "Active")), Denied);
     EXPECT_EQ(FailureCode(cubs.Document("c1").Update("users", Map{})), Denied);
     Succeeds(cubs.Document("c1").Update("users." + ann.UserId, "Removed"));
-    auto removed = cubs.Document("c1").Get(Source::Server);
-    EXPECT_EQ(Result(removed).GetValue("users." + ann.UserId), Value("Removed"))
+    EXPECT_EQ(*OnServer("cubs/c1")->Find("users"), Value(Map{{ann.UserId, "Removed"}}))
         << "a removed entry still stands in the map";
-    EXPECT_EQ(FailureCode(cubs.Document("c1").Delete()), Denied);
     EXPECT_TRUE(OnServer("cubs/c1"));
+}
+
+TEST_F(BackendAccessTest, AnAccountThatRemovedACubHasNoWayBackToItOrItsRewards) {
+    auto ann = MakeAccount("ann");
+    auto bo = MakeAccount("bo");
+    auto cubs = ann.Device->Documents().Collection("cubs");
+    Succeeds(cubs.Document("c1").Set(Cub("Rex", Map{{ann.UserId, "Active"}})));
+    Succeeds(ann.Device->Documents().Document("cubs/c1/rewards/Welcome").Set(Map{{"count", 0}}));
+    server.Documents().AdminCommit(
+        {Write{WriteKind::Update, "cubs/c1", Map{{"users." + bo.UserId, "Active"}}}});
+    Succeeds(cubs.Document("c1").Update("users." + ann.UserId, "Removed"));
+
+    ExpectEveryAccessDenied(*ann.Device, "cubs/c1");
+    EXPECT_EQ(FailureCode(cubs.Document("c1").Update("users." + ann.UserId, "Active")), Denied)
+        << "a removed account does not add itself back";
+    ExpectEveryAccessDenied(*ann.Device, "cubs/c1/rewards/Welcome");
+    EXPECT_EQ(FailureCode(ann.Device->Documents().Collection("cubs/c1/rewards").Get(Source::Server)), Denied);
+    EXPECT_EQ(FailureCode(ann.Device->Documents()
+                              .Collection("cubs")
+                              .WhereEqualTo("users." + ann.UserId, "Removed")
+                              .Get(Source::Server)),
+              Denied);
+
+    // The remaining account goes on, and leaves the removed entry as it stands.
+    auto boCub = bo.Device->Documents().Document("cubs/c1");
+    Succeeds(boCub.Update("name", "Rexy"));
+    EXPECT_EQ(FailureCode(boCub.Update("users." + ann.UserId, "Active")), Denied);
+    Succeeds(bo.Device->Documents().Document("cubs/c1/rewards/50").Set(Map{{"count", 50}}));
+    EXPECT_EQ(*OnServer("cubs/c1")->Find("users"),
+              Value(Map{{ann.UserId, "Removed"}, {bo.UserId, "Active"}}));
+    EXPECT_EQ(OnServer("cubs/c1")->Find("name")->AsString(), "Rexy");
 }
 
 TEST_F(BackendAccessTest, RewardsFollowTheirCubAndSharedCubsReachBothAccounts) {

@@ -35,6 +35,9 @@ TEST_F(AppTest, CloudHostOwnsTheDefaultAppAndRestartsItOnTheSameDataFolder) {
         s.AddAccessRule("notes/{id}", [](const AccessRequest&) { return true; });
     });
     EXPECT_TRUE(installed);
+    host.DefaultApp().Link().SetOnline(true);
+    SignUp(host.DefaultApp(), "ann@example.com");
+    host.DefaultApp().Link().SetOnline(false);
     Forget(host.DefaultApp().Documents().Document("notes/n1").Set(Map{{"v", 1}}));
     host.RestartApp();
     EXPECT_EQ(host.DefaultApp().Documents().PendingWriteCount(), 1u);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,11 +32,12 @@ AuthClient::AuthClient(Connection& c, const std::filesystem::path& folder)
     CreatePrivateFolder(folder);
     Load();
     onlineObserver = connection.AddOnlineObserver([this](bool online) {
-        if (online) return;
+        if (online) return SendRevocations();
         auto dropped = std::move(inFlight);
         inFlight.clear();
         for (auto& [id, drop] : dropped) drop();
     });
+    SendRevocations();
 }
 
 AuthClient::~AuthClient() {
@@ -52,6 +54,9 @@ void AuthClient::Load() {
     ss << in.rdbuf();
     try {
         const auto j = nlohmann::json::parse(ss.str());
+        if (const auto pending = j.find("pendingRevocations"); pending != j.end())
+            pendingRevocations = pending->get<std::vector<std::string>>();
+        if (!j.contains("uid")) return;
         User u;
         u.UserId = j.at("uid").get<std::string>();
         u.Email = j.at("email").get<std::string>();
@@ -64,6 +69,7 @@ void AuthClient::Load() {
     } catch (const std::exception&) {
         // An unreadable session is no session.
         tokens = Tokens{};
+        pendingRevocations.clear();
         std::error_code ignored;
         std::filesystem::remove(sessionFile, ignored);
     }
@@ -71,16 +77,19 @@ void AuthClient::Load() {
 
 void AuthClient::Save() {
     std::error_code ignored;
-    if (!user) {
+    if (!user && pendingRevocations.empty()) {
         std::filesystem::remove(sessionFile, ignored);
         return;
     }
-    const nlohmann::json j{{"uid", user->UserId},
+    nlohmann::json j = nlohmann::json::object();
+    if (user)
+        j = nlohmann::json{{"uid", user->UserId},
                            {"email", user->Email},
                            {"verified", user->IsEmailVerified},
                            {"refreshToken", tokens.RefreshToken},
                            {"idToken", tokens.IdToken},
                            {"idTokenExpires", tokens.ExpiresMicros}};
+    if (!pendingRevocations.empty()) j["pendingRevocations"] = pendingRevocations;
     const std::string text = j.dump();
     const auto temp = sessionFile.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
@@ -281,13 +290,27 @@ core::Task<User> AuthClient::StartSession(wire::AuthOp op, std::string email, st
 
 void AuthClient::SignOut() {
     if (!user) return;
-    if (connection.IsOnline()) {
+    pendingRevocations.push_back(tokens.RefreshToken);
+    EndSession();
+    SendRevocations();
+}
+
+void AuthClient::SendRevocations() {
+    if (!connection.IsOnline()) return;
+    for (const std::string& token : pendingRevocations) {
+        if (std::find(revoking.begin(), revoking.end(), token) != revoking.end()) continue;
+        revoking.push_back(token);
         wire::AuthRequest request;
         request.Op = wire::AuthOp::Revoke;
-        request.RefreshToken = tokens.RefreshToken;
-        Send(std::move(request), [](wire::AuthResponse) {});
+        request.RefreshToken = token;
+        Send(std::move(request), [this, token](wire::AuthResponse r) {
+            std::erase(revoking, token);
+            // Lost on the way: it goes again when the link is back.
+            if (r.Error == AuthErrorCode::NetworkRequestFailed) return;
+            std::erase(pendingRevocations, token);
+            Save();
+        });
     }
-    EndSession();
 }
 
 core::Task<> AuthClient::Reload() {

@@ -7,6 +7,9 @@
 // - The session (user id, e-mail, verified flag, tokens) persists in `session.json` in the client's
 //   folder, written owner-only (0600) and replaced atomically; it is restored at construction, so the
 //   first report already describes it. Passwords are never kept.
+// - A sign-out ends the session on the server too: its revocation is kept in the same file until the
+//   server has answered it, and is sent whenever the link is up (at construction and on every return
+//   of the link) before any other request of the device.
 // - ID tokens: the held one while it has more than five minutes left, else a refreshed one; a forced
 //   refresh always asks the server (and carries claims set since). A session the server no longer
 //   accepts (password changed elsewhere, account deleted) signs the client out.
@@ -50,7 +53,8 @@ public:
     core::Task<std::string> GetIdToken(bool forceRefresh);
     core::Task<User> SignInWithEmailAndPassword(std::string email, std::string password);
     core::Task<User> CreateUserWithEmailAndPassword(std::string email, std::string password);
-    /// Signs out locally at once (the report is posted); the server forgets the session when reachable.
+    /// Signs out locally at once (the report is posted); the server forgets the session when reachable,
+    /// after a restart if need be.
     void SignOut();
     /// Refreshes the e-mail and verified flag from the server.
     core::Task<> Reload();
@@ -95,6 +99,8 @@ private:
                                std::function<void(const wire::AuthResponse&)> refused = {});
     void UpdateTokens(const wire::AuthResponse& r);
     void EndSession();
+    /// Sends every pending revocation not on its way yet (nothing while offline).
+    void SendRevocations();
     void Save();
     void Load();
     void NotifyUserChange(const std::string& previousUid);
@@ -104,6 +110,9 @@ private:
     std::filesystem::path sessionFile;
     std::optional<User> user;
     Tokens tokens;
+    /// Refresh tokens of ended sessions the server has not yet forgotten, and those on their way.
+    std::vector<std::string> pendingRevocations;
+    std::vector<std::string> revoking;
     core::Lifetime lifetime;
     ReportingEventSource<> stateChanged;
     std::vector<std::function<void(std::exception_ptr)>> refreshWaiters;

@@ -131,6 +131,42 @@ struct AuthCase {
     AuthErrorCode Expected;
 };
 
+TEST_F(AuthClientTest, ASignOutWhileOfflineEndsTheSessionOnTheServerOnceTheLinkIsBack) {
+    auto app = MakeApp();
+    SignUp(*app, "ann@example.com");
+    const std::string idToken = Result(app->Auth().GetIdToken(false));
+    const std::string session = ReadFile(app->Auth().SessionFile());
+    const std::string key = R"("refreshToken":")";
+    const auto at = session.find(key) + key.size();
+    const std::string refreshToken = session.substr(at, session.find('"', at) - at);
+    ASSERT_FALSE(refreshToken.empty());
+    auto refused = [&] {
+        AuthErrorCode why = AuthErrorCode::None;
+        wire::AuthRequest refresh;
+        refresh.Op = wire::AuthOp::Refresh;
+        refresh.RefreshToken = refreshToken;
+        return !server.Accounts().Verify(idToken, why) &&
+               server.HandleAuth(0, refresh).Error != AuthErrorCode::None;
+    };
+
+    app->Link().SetOnline(false);
+    app->Auth().SignOut();
+    EXPECT_FALSE(app->Auth().CurrentUser());
+    app.reset();  // the app is closed while offline
+    app = MakeApp("device", {20, false});
+    bench.RunMs(500);
+    EXPECT_FALSE(refused()) << "nothing has reached the server yet";
+
+    app->Link().SetOnline(true);
+    bench.RunMs(500);
+    EXPECT_TRUE(refused()) << "the old refresh token and ID token no longer open anything";
+    EXPECT_FALSE(app->Auth().CurrentUser());
+    app.reset();
+    app = MakeApp();
+    bench.RunMs(500);
+    EXPECT_TRUE(refused());
+}
+
 TEST_F(AuthClientTest, FailuresCarryTheServiceCodes) {
     auto app = MakeApp();
     SignUp(*app, "ann@example.com");
@@ -234,6 +270,13 @@ TEST_F(AuthClientTest, ForgedExpiredAndForeignTokensAreRefused) {
         token.substr(dot2);
     EXPECT_EQ(call(tampered).Error, CloudErrorCode::Unauthenticated);
     EXPECT_EQ(call(token.substr(0, dot2) + ".AAAA").Error, CloudErrorCode::Unauthenticated);
+    // One credential has one spelling: the signature neither padded nor with other trailing bits.
+    static constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string otherBits = token;
+    otherBits.back() = alphabet[alphabet.find(token.back()) ^ 1];
+    for (const std::string& respelt : {token + "=", otherBits})
+        EXPECT_EQ(call(respelt).Error, CloudErrorCode::Unauthenticated) << respelt.substr(dot2);
     EXPECT_EQ(call("not.a.token").Error, CloudErrorCode::Unauthenticated);
     const std::string unsignedToken =
         Base64UrlEncode(R"({"alg":"none","typ":"JWT"})") + token.substr(dot1, dot2 - dot1) + ".";

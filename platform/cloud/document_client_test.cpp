@@ -1,5 +1,6 @@
 // Contract tests of the document client against the in-process server: local view, write pipeline,
-// offline persistence, listeners and reads. The server here allows every access (no game rules).
+// offline persistence, listeners and reads. The server here allows every signed-in access (no game
+// rules); the devices are signed in to one account.
 #include "platform/cloud/document_client.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,54 @@
 #include "platform/cloud/clock.h"
 #include "platform/cloud/connection.h"
 #include "platform/cloud/server.h"
+#include "platform/cloud/sqlite.h"
 #include "tests/support/test_bench.h"
 
 namespace platform::cloud {
 namespace {
 
 using core::Task;
+
+/// An account signed up on the server directly; its ID token is refreshed when forced or expired.
+class TestAccount final : public Credentials {
+public:
+    TestAccount(Server& server, std::string email) : server(server) {
+        wire::AuthRequest request;
+        request.Op = wire::AuthOp::SignUp;
+        request.Email = std::move(email);
+        request.Password = "secret-pass";
+        Take(server.HandleAuth(0, request));
+    }
+    const std::string& IdToken() const { return idToken; }
+
+    std::string CurrentUid() const override { return uid; }
+    void AcquireToken(bool forceRefresh, TokenCallback done) override {
+        if (forceRefresh || expires <= UtcTimestamp(server.Loop()).Micros) {
+            wire::AuthRequest request;
+            request.Op = wire::AuthOp::Refresh;
+            request.RefreshToken = refreshToken;
+            Take(server.HandleAuth(0, request));
+        }
+        done(idToken, nullptr);
+    }
+    std::uint64_t AddUserObserver(std::function<void()>) override { return 0; }
+    void RemoveUserObserver(std::uint64_t) override {}
+
+private:
+    void Take(const wire::AuthResponse& r) {
+        if (r.Error != AuthErrorCode::None) throw AuthError(r.Error, r.Message);
+        if (!r.Uid.empty()) uid = r.Uid;
+        idToken = r.IdToken;
+        if (!r.RefreshToken.empty()) refreshToken = r.RefreshToken;
+        expires = r.IdTokenExpires.Micros;
+    }
+
+    Server& server;
+    std::string uid;
+    std::string idToken;
+    std::string refreshToken;
+    std::int64_t expires = 0;
+};
 
 struct Device {
     Device(Server& server, const std::filesystem::path& folder, ConnectionSettings link, Credentials& who)
@@ -33,7 +76,7 @@ protected:
     }
 
     std::unique_ptr<Device> MakeDevice(const std::string& name, ConnectionSettings link = {20, true}) {
-        return std::make_unique<Device>(server, bench.DataFolder() / name, link, nobody);
+        return std::make_unique<Device>(server, bench.DataFolder() / name, link, ann);
     }
 
     template <class T>
@@ -53,8 +96,8 @@ protected:
 
     std::optional<Map> OnServer(const std::string& path) { return server.Documents().AdminGet(path); }
 
-    SignedOut nobody;
     Server server;
+    TestAccount ann{server, "ann@example.com"};
 };
 
 /// Records what a query listener hears, change by change.
@@ -419,6 +462,61 @@ TEST_F(DocumentClientTest, ServerDocumentsSurviveAServerRestart) {
     }
     Server again(ServerSettings::ForTests(bench.ServerFolder()));
     EXPECT_EQ(again.Documents().AdminGet("notes/n1"), (Map{{"v", 1}}));
+}
+
+TEST_F(DocumentClientTest, WriteAcknowledgementsCannotBeForgedUnderAnotherDevicesClientId) {
+    auto device = MakeDevice("a");
+    Await(device->Docs.Document("notes/n1").Set(Map{{"v", 1}}));
+    // What an eavesdropper may learn: the device's client id, from the server's write log.
+    std::string clientId;
+    {
+        Database log(bench.ServerFolder() / "server.db");
+        auto q = log.Prepare("SELECT client_id FROM client_commits");
+        ASSERT_TRUE(q.Step());
+        clientId = q.Text(0);
+    }
+    // Empty batches under that id, with no token, with another account's and with a forged token, for
+    // each of the device's next batch numbers.
+    TestAccount bo(server, "bo@example.com");
+    const std::string forged = ann.IdToken().substr(0, ann.IdToken().rfind('.') + 1) + "AAAA";
+    for (const std::string& token : {std::string(), bo.IdToken(), forged})
+        for (std::int64_t batch = 1; batch <= 10; ++batch) {
+            wire::CommitRequest request;
+            request.IdToken = token;
+            request.ClientId = clientId;
+            request.BatchId = batch;
+            request.Attempt = 1;
+            const auto answer = server.HandleCommit(0, request);
+            EXPECT_NE(answer.Error, CloudErrorCode::Ok) << "batch " << batch << " under another's client id";
+        }
+
+    auto next = device->Docs.Document("notes/n2").Set(Map{{"v", 2}});
+    Await(next);
+    EXPECT_TRUE(next.IsCompletedSuccessfully());
+    EXPECT_EQ(OnServer("notes/n2"), (Map{{"v", 2}})) << "the device's next write is applied";
+}
+
+TEST_F(DocumentClientTest, DocumentRequestsWithoutAValidTokenAreRefused) {
+    Await(MakeDevice("a")->Docs.Document("notes/n1").Set(Map{{"v", 1}}));
+    const std::string forged = ann.IdToken().substr(0, ann.IdToken().rfind('.') + 1) + "AAAA";
+    for (const std::string& token : {std::string(), forged}) {
+        wire::GetRequest get{token, "notes/n1"};
+        EXPECT_EQ(server.HandleGet(0, get).Error, CloudErrorCode::Unauthenticated);
+        wire::QueryRequest query;
+        query.IdToken = token;
+        query.Query.CollectionPath = "notes";
+        EXPECT_EQ(server.HandleQuery(0, query).Error, CloudErrorCode::Unauthenticated);
+        wire::ListenRequest listen;
+        listen.IdToken = token;
+        listen.TargetId = 1;
+        listen.Path = "notes/n1";
+        EXPECT_EQ(server.HandleListen(0, listen).Error, CloudErrorCode::Unauthenticated);
+        wire::CommitRequest commit;
+        commit.IdToken = token;
+        commit.Writes = {Write{WriteKind::Set, "notes/n9", Map{{"v", 9}}}};
+        EXPECT_EQ(server.HandleCommit(0, commit).Error, CloudErrorCode::Unauthenticated);
+    }
+    EXPECT_FALSE(OnServer("notes/n9"));
 }
 
 }  // namespace

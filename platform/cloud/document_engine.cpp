@@ -393,7 +393,7 @@ void DocumentEngine::SendUnsent(const std::string& token) {
         if (!b.InFlight) {
             wire::CommitRequest request;
             request.IdToken = token;
-            request.ClientId = store.ClientId();
+            request.ClientId = store.ClientIdFor(uid);
             request.BatchId = b.Id;
             request.PriorBatchId = prior;
             request.LowestUnacknowledged = lowest;
@@ -450,6 +450,12 @@ void DocumentEngine::OnCommitResponse(wire::CommitResponse r) {
     if (r.OutOfOrder) {
         it->InFlight = false;
         Pump();
+        return;
+    }
+    if (r.Error == CloudErrorCode::Unauthenticated && it->Uid.empty()) {
+        // Written while signed out: the server takes no document write without an account.
+        ApplyRemote(r.Documents);
+        FinishBatch(it, Error(r.Error, r.Message));
         return;
     }
     if (r.Error == CloudErrorCode::Unauthenticated) {

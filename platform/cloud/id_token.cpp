@@ -139,8 +139,13 @@ std::optional<Map> TokenSigner::Verify(std::string_view token) const {
     if (first == std::string_view::npos || second == first) return std::nullopt;
     const auto header = token.substr(0, first);
     if (!ConstantTimeEquals(header, Header())) return std::nullopt;
-    const auto signature = Base64UrlDecode(token.substr(second + 1));
-    if (!signature || signature->size() != crypto_auth_hmacsha256_BYTES) return std::nullopt;
+    // Only the canonical spelling (no padding, no stray trailing bits) passes, so that one credential
+    // has one text.
+    const auto signatureText = token.substr(second + 1);
+    const auto signature = Base64UrlDecode(signatureText);
+    if (!signature || signature->size() != crypto_auth_hmacsha256_BYTES ||
+        Base64UrlEncode(*signature) != signatureText)
+        return std::nullopt;
     const auto signingInput = token.substr(0, second);
     if (crypto_auth_hmacsha256_verify(reinterpret_cast<const unsigned char*>(signature->data()),
                                       reinterpret_cast<const unsigned char*>(signingInput.data()),

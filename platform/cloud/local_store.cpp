@@ -39,11 +39,6 @@ LocalStore::LocalStore(const std::filesystem::path& file) : db(file) {
         " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS mutations(batch_id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,"
         " local_time INTEGER NOT NULL, writes TEXT NOT NULL);");
-    clientId = Meta("client_id");
-    if (clientId.empty()) {
-        clientId = RandomId(24);
-        SetMeta("client_id", clientId);
-    }
     const std::string est = Meta("last_estimate");
     lastEstimate = est.empty() ? 0 : std::stoll(est);
 }
@@ -57,6 +52,25 @@ std::string LocalStore::Meta(const char* key) {
 void LocalStore::SetMeta(const char* key, const std::string& value) {
     auto q = db.Prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
     q.Bind(1, key).Bind(2, value).Run();
+}
+
+const std::string& LocalStore::ClientIdFor(const std::string& uid) {
+    if (auto it = clientIds.find(uid); it != clientIds.end()) return it->second;
+    const std::string key = "client_id:" + uid;
+    std::string id = Meta(key.c_str());
+    if (id.empty()) {
+        // A store from before ids were per account hands its one id to the first account that asks, whose
+        // unacknowledged batches went out under it.
+        id = Meta("client_id");
+        Database::Transaction tx(db);
+        if (id.empty())
+            id = RandomId(24);
+        else
+            db.Prepare("DELETE FROM meta WHERE key = 'client_id'").Run();
+        SetMeta(key.c_str(), id);
+        tx.Commit();
+    }
+    return clientIds.emplace(uid, std::move(id)).first->second;
 }
 
 void LocalStore::SetLastEstimate(std::int64_t micros) {

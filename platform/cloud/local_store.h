@@ -1,8 +1,9 @@
 #pragma once
 // A document client's persistent state in the app's data folder (SQLite, WAL): the documents as last
 // known from the server (including "known missing"), the queue of writes not yet acknowledged (per
-// signed-in user, in the order they were made), and the client's id and clocks. Batch numbers are never
-// reused, so the server can tell a resent batch from a new one.
+// signed-in user, in the order they were made), and the client's ids and clocks. Batch numbers are never
+// reused, so the server can tell a resent batch from a new one. Each account gets a client id of its own
+// on this device (the server binds a client id to the account that first writes under it).
 
 #include <cstdint>
 #include <filesystem>
@@ -33,7 +34,8 @@ public:
 
     explicit LocalStore(const std::filesystem::path& file);
 
-    const std::string& ClientId() const { return clientId; }
+    /// The client id of this device's batches of the account `uid`, made at its first use.
+    const std::string& ClientIdFor(const std::string& uid);
     std::int64_t LastEstimate() const { return lastEstimate; }
     void SetLastEstimate(std::int64_t micros);
     /// A counter that only grows, across restarts.
@@ -54,7 +56,7 @@ private:
     void SetMeta(const char* key, const std::string& value);
 
     Database db;
-    std::string clientId;
+    std::map<std::string, std::string> clientIds;
     std::int64_t lastEstimate = 0;
 };
 

@@ -11,9 +11,9 @@ namespace {
 
 constexpr const char* BadToken = "The caller's ID token is invalid, expired or revoked.";
 
-// A document request: refused whole for a caller whose token does not verify, and an unexpected failure
-// reported as internal, without server detail. `blank` is the answer as it goes out on either (its ids
-// set).
+// A document request: refused whole for a caller without a token that verifies, and an unexpected
+// failure reported as internal, without server detail. `blank` is the answer as it goes out on either (its
+// ids set).
 template <class Response, class Work>
 Response Answer(bool refused, Response blank, const char* internalMessage, Work&& work) {
     if (refused) {
@@ -117,20 +117,20 @@ wire::CommitResponse Server::HandleCommit(std::uint64_t, const wire::CommitReque
     wire::CommitResponse blank;
     blank.BatchId = request.BatchId;
     blank.Attempt = request.Attempt;
-    return Answer(caller.Refused, std::move(blank), "The server could not apply the write.",
-                  [&] { return documents.Commit(caller.Auth ? &*caller.Auth : nullptr, request); });
+    return Answer(!caller.Auth, std::move(blank), "The server could not apply the write.",
+                  [&] { return documents.Commit(*caller.Auth, request); });
 }
 
 wire::ReadResponse Server::HandleGet(std::uint64_t, const wire::GetRequest& request) {
     const Caller caller = Identify(request.IdToken);
-    return Answer(caller.Refused, wire::ReadResponse{}, "The server could not read the document.",
-                  [&] { return documents.Get(caller.Auth ? &*caller.Auth : nullptr, request.Path); });
+    return Answer(!caller.Auth, wire::ReadResponse{}, "The server could not read the document.",
+                  [&] { return documents.Get(&*caller.Auth, request.Path); });
 }
 
 wire::ReadResponse Server::HandleQuery(std::uint64_t, const wire::QueryRequest& request) {
     const Caller caller = Identify(request.IdToken);
-    return Answer(caller.Refused, wire::ReadResponse{}, "The server could not run the query.",
-                  [&] { return documents.Query(caller.Auth ? &*caller.Auth : nullptr, request.Query); });
+    return Answer(!caller.Auth, wire::ReadResponse{}, "The server could not run the query.",
+                  [&] { return documents.Query(&*caller.Auth, request.Query); });
 }
 
 wire::WatchUpdate Server::HandleListen(std::uint64_t connection, const wire::ListenRequest& request) {
@@ -138,7 +138,7 @@ wire::WatchUpdate Server::HandleListen(std::uint64_t connection, const wire::Lis
     wire::WatchUpdate blank;
     blank.TargetId = request.TargetId;
     blank.Generation = request.Generation;
-    return Answer(caller.Refused, std::move(blank), "The server could not start the listener.", [&] {
+    return Answer(!caller.Auth, std::move(blank), "The server could not start the listener.", [&] {
         return documents.Listen(connection, std::move(caller.Auth), caller.Expires, request);
     });
 }

@@ -6,7 +6,9 @@
 // server-side code reaches documents and accounts past the rules through Documents() and Accounts().
 //
 // Clients reach it through Connections (one per device); every request carrying an ID token has the
-// token checked, and a forged, expired or revoked token is refused (unauthenticated).
+// token checked, and a forged, expired or revoked token is refused (unauthenticated). Document requests
+// need a signed-in caller: one without a token is refused alike; callable functions may be called
+// without one.
 //
 // Lives on the main loop of the run context that is current when it is made; its time is that loop's
 // UTC clock. Whoever makes it owns it (a test, or CloudHost for the game's run).

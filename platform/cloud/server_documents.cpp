@@ -28,7 +28,8 @@ DocumentService::DocumentService(Database& db, core::MainLoop& loop, const Acces
         "CREATE INDEX IF NOT EXISTS documents_parent ON documents(parent);"
         "CREATE TABLE IF NOT EXISTS client_commits(client_id TEXT NOT NULL, batch_id INTEGER NOT NULL,"
         " code INTEGER NOT NULL, message TEXT NOT NULL, commit_time INTEGER NOT NULL,"
-        " PRIMARY KEY(client_id, batch_id));");
+        " PRIMARY KEY(client_id, batch_id));"
+        "CREATE TABLE IF NOT EXISTS client_owners(client_id TEXT PRIMARY KEY, uid TEXT NOT NULL);");
     auto read = db.Prepare("SELECT key, value FROM meta WHERE key IN ('version', 'last_commit_time')");
     while (read.Step()) {
         if (read.Text(0) == "version")
@@ -121,7 +122,17 @@ std::optional<DocumentService::Record> DocumentService::FindRecord(const std::st
     return Record{static_cast<CloudErrorCode>(q.Int(0)), q.Text(1), Timestamp{q.Int(2)}};
 }
 
-void DocumentService::SaveRecord(const wire::CommitRequest& request, const Record& record) {
+std::optional<std::string> DocumentService::OwnerOf(const std::string& client) {
+    auto q = db.Prepare("SELECT uid FROM client_owners WHERE client_id = ?");
+    q.Bind(1, client);
+    if (!q.Step()) return std::nullopt;
+    return q.Text(0);
+}
+
+void DocumentService::SaveRecord(const std::string& uid, const wire::CommitRequest& request,
+                                 const Record& record) {
+    auto own = db.Prepare("INSERT OR IGNORE INTO client_owners(client_id, uid) VALUES(?, ?)");
+    own.Bind(1, request.ClientId).Bind(2, uid).Run();
     auto ins = db.Prepare(
         "INSERT OR REPLACE INTO client_commits(client_id, batch_id, code, message, commit_time) VALUES(?, ?, "
         "?, ?, ?)");
@@ -209,13 +220,14 @@ DocumentService::Outcome DocumentService::Apply(const AuthContext* auth, bool ch
     auto meta = db.Prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
     meta.Bind(1, "version").Bind(2, version).Run();
     meta.Bind(1, "last_commit_time").Bind(2, lastCommitMicros).Run();
-    if (record && !record->ClientId.empty() && IsPermanent(outcome.Code))
-        SaveRecord(*record, Record{outcome.Code, outcome.Message, outcome.CommitTime});
+    if (record && auth && !record->ClientId.empty() && IsPermanent(outcome.Code))
+        SaveRecord(auth->Uid, *record, Record{outcome.Code, outcome.Message, outcome.CommitTime});
     tx.Commit();
     return outcome;
 }
 
-wire::CommitResponse DocumentService::Commit(const AuthContext* auth, const wire::CommitRequest& request) {
+wire::CommitResponse DocumentService::Commit(const AuthContext& caller, const wire::CommitRequest& request) {
+    const AuthContext* auth = &caller;
     wire::CommitResponse response;
     response.BatchId = request.BatchId;
     response.Attempt = request.Attempt;
@@ -226,6 +238,11 @@ wire::CommitResponse DocumentService::Commit(const AuthContext* auth, const wire
                 response.Documents.push_back(StateFor(auth, w.Path));
     };
     if (!request.ClientId.empty()) {
+        if (const auto owner = OwnerOf(request.ClientId); owner && *owner != caller.Uid) {
+            response.Error = CloudErrorCode::PermissionDenied;
+            response.Message = "The client id belongs to another account.";
+            return response;
+        }
         if (auto done = FindRecord(request.ClientId, request.BatchId)) {
             response.Error = done->Code;
             response.Message = done->Message;
@@ -245,7 +262,7 @@ wire::CommitResponse DocumentService::Commit(const AuthContext* auth, const wire
         response.Message = "Too many writes in one batch.";
         Database::Transaction tx(db);
         if (!request.ClientId.empty())
-            SaveRecord(request, Record{response.Error, response.Message, Timestamp{}});
+            SaveRecord(caller.Uid, request, Record{response.Error, response.Message, Timestamp{}});
         tx.Commit();
         return response;
     }

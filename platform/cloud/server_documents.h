@@ -6,8 +6,10 @@
 // query is refused when any document of its result is not readable by the caller. Each client's batches
 // are applied once and in the order the client made them: a batch is recorded under the client's id
 // and number, a repeat gets the recorded outcome, and a batch whose predecessor has not arrived is sent
-// back as out of order. Server timestamps in a batch become the batch's commit time, strictly increasing
-// from batch to batch.
+// back as out of order. A client id belongs to the account that first recorded a batch under it; a
+// batch of another account under that id is refused (permission denied) and never recorded, so nobody
+// else can answer for that client's batches. Server timestamps in a batch become the batch's commit
+// time, strictly increasing from batch to batch.
 //
 // A watch target holds what its client was told; after each batch the targets it touches get the new
 // state of each changed document that is or was in them (a document the client may no longer read is
@@ -36,7 +38,7 @@ public:
     DocumentService(Database& db, core::MainLoop& loop, const AccessRules& rules, PushFn push);
 
     // ---- client requests; the caller's identity is verified already (none: not signed in) ----
-    wire::CommitResponse Commit(const AuthContext* auth, const wire::CommitRequest& request);
+    wire::CommitResponse Commit(const AuthContext& auth, const wire::CommitRequest& request);
     wire::ReadResponse Get(const AuthContext* auth, const std::string& path);
     wire::ReadResponse Query(const AuthContext* auth, const QuerySpec& query);
     wire::WatchUpdate Listen(std::uint64_t connection, std::optional<AuthContext> auth, Timestamp authExpires,
@@ -88,7 +90,9 @@ private:
     Outcome Apply(const AuthContext* auth, bool checkRules, const std::vector<Write>& writes,
                   const wire::CommitRequest* record);
     std::optional<Record> FindRecord(const std::string& client, std::int64_t batch);
-    void SaveRecord(const wire::CommitRequest& request, const Record& record);
+    /// The account a client id belongs to; none before its first recorded batch.
+    std::optional<std::string> OwnerOf(const std::string& client);
+    void SaveRecord(const std::string& uid, const wire::CommitRequest& request, const Record& record);
     bool CanRead(const AuthContext* auth, AccessKind kind, const std::string& path, const Map* resource);
     wire::DocState StateOf(const std::string& path, const std::optional<Stored>& doc) const;
     /// The state of a document for a reader: evicted when it exists and the reader may not see it.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -29,6 +31,20 @@ TEST(Storage, FilesStayInsideTheDataFolder) {
         EXPECT_THROW(storage.FileInDataFolder(bad), core::Exception) << bad;
     EXPECT_EQ(Storage::Join("/data", "config.bin"), "/data/config.bin");
     std::filesystem::remove_all(dir);
+}
+
+TEST(Storage, TheDataFolderIsCreatedOwnerOnly) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("ostrevan-storage-mode-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    Storage storage;
+    storage.SetDataFolder(root / "share" / "ostrevan");
+    const auto& folder = storage.DataFolder();
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::filesystem::remove_all(root);
 }
 
 TEST(Calendar, LocalAndUtcPartsFollowTheClockAndTicksRoundTrip) {

@@ -1,5 +1,8 @@
 #include "platform/device/storage.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -9,7 +12,16 @@ namespace platform::device {
 
 const std::filesystem::path& Storage::DataFolder() {
     if (folder.empty()) folder = DefaultDataFolder();
-    std::filesystem::create_directories(folder);
+    // The folder itself is the app's alone (its parents are shared folders such as ~/.local/share).
+    if (!std::filesystem::exists(folder)) {
+        const auto parent = folder.parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+        if (::mkdir(folder.c_str(), 0700) == 0)
+            ::chmod(folder.c_str(), 0700);  // whatever the umask
+        else if (errno != EEXIST)
+            throw std::filesystem::filesystem_error("cannot create the data folder", folder,
+                                                    std::error_code(errno, std::generic_category()));
+    }
     return folder;
 }
 

@@ -9,7 +9,7 @@ namespace platform::device {
 
 class Storage {
 public:
-    /// The folder the app may keep its files in; created on first use.
+    /// The folder the app may keep its files in; created owner-only (0700) on first use.
     const std::filesystem::path& DataFolder();
     void SetDataFolder(std::filesystem::path folder);
     /// The default folder: $XDG_DATA_HOME/ostrevan, else ~/.local/share/ostrevan.
