@@ -1,7 +1,15 @@
 # Runs the real executable headless and checks what it prints and where it keeps its data.
 file(REMOVE_RECURSE ${WORK})
+# What interrupted saves left behind goes at start, and nothing else.
+file(WRITE ${WORK}/data/.cubs.bin.Xy12Zw "partial")
+file(WRITE ${WORK}/data/.config.bin.000aaa "partial")
+file(WRITE ${WORK}/data/.cubs.bin.keep "not the app's")
 execute_process(COMMAND ${APP} --headless --run-ms 1000 --data-dir ${WORK}/data
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(EXISTS ${WORK}/data/.cubs.bin.Xy12Zw OR EXISTS ${WORK}/data/.config.bin.000aaa
+   OR NOT EXISTS ${WORK}/data/.cubs.bin.keep)
+  message(FATAL_ERROR "stale temporary files were not removed, or another file was")
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ostrevan exited with ${rc}: ${err}")
 endif()
@@ -59,6 +67,11 @@ endif()
 execute_process(COMMAND ${APP} --bogus RESULT_VARIABLE rc2 OUTPUT_QUIET ERROR_QUIET)
 if(rc2 EQUAL 0)
   message(FATAL_ERROR "an unknown option was accepted")
+endif()
+execute_process(COMMAND ${APP} --headless --run-ms 9223372036854775807 --data-dir ${WORK}/data4
+                RESULT_VARIABLE rc9 OUTPUT_VARIABLE out9 ERROR_VARIABLE err9)
+if(NOT rc9 EQUAL 2 OR NOT err9 MATCHES "--run-ms is past the clock's range" OR out9 MATCHES "Ostrevan stopping")
+  message(FATAL_ERROR "a run length past the clock gave ${rc9}: ${out9}${err9}")
 endif()
 
 # The device-file tool: dump a settings file written from JSON, and refuse malformed JSON without writing.

@@ -16,7 +16,10 @@
 #include "platform/device/device.h"
 #include "platform/scene/scene_manager.h"
 #include "scenes/scenes.h"
+#include "state/cub_store.h"
+#include "state/device_file.h"
 #include "state/device_files/device_file_tool.h"
+#include "state/sys_config.h"
 
 namespace {
 
@@ -44,6 +47,9 @@ int Run(const Ostrevan::App::Options& options) {
     }
     const std::filesystem::path dataFolder = device.Files.DataFolder();
     context.Log().Info("Ostrevan starting, data folder " + dataFolder.string());
+    // Saves cut short by a kill leave their temporary files; none is in use before the game starts.
+    Ostrevan::DeviceFiles::RemoveStaleTemporaries(
+        {Ostrevan::CubStore::cubsFilename, Ostrevan::SysConfig::configFilename});
 
     // The embedded backend: its server keeps its folder apart from the app's data folder.
     cloud::ServerSettings server;

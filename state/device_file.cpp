@@ -1,11 +1,13 @@
 #include "state/device_file.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/device/device.h"
 
@@ -104,14 +106,63 @@ void DeviceFiles::SaveBytes(std::string_view fileName, std::span<const std::uint
         throw IOException("Cannot flush the folder " + folder.string());
 }
 
-std::optional<std::vector<std::uint8_t>> DeviceFiles::LoadBytes(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOException("Cannot open " + path.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw IOException("Cannot read " + path.string());
+std::optional<std::vector<std::uint8_t>> DeviceFiles::LoadBytes(const std::filesystem::path& path,
+                                                                std::size_t limit, std::string_view what) {
+    // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw IOException(Describe("Cannot open", path, errno));
+    }
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw IOException(Describe("Cannot read", path, errno));
+    if (!S_ISREG(st.st_mode)) throw IOException(path.string() + " is not a regular file");
+    auto tooLarge = [&] {
+        return IOException(
+            fmt::format("{} is larger than the {} MiB {} may be", path.string(), limit >> 20, what));
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > limit) throw tooLarge();
+    // Read to the limit and one byte past it, so a file that grows meanwhile is refused too.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t done = 0;
+    while (true) {
+        if (done == bytes.size()) {
+            if (bytes.size() > limit) throw tooLarge();
+            bytes.resize(std::min(limit + 1, bytes.size() * 2));
+        }
+        const ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IOException(Describe("Cannot read", path, errno));
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
     return bytes;
+}
+
+void DeviceFiles::RemoveStaleTemporaries(std::initializer_list<std::string_view> fileNames) {
+    const std::filesystem::path folder = platform::device::Device::Current().Files.DataFolder();
+    // mkstemp's six characters.
+    auto isSuffix = [](std::string_view s) {
+        return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) {
+                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+               });
+    };
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        for (std::string_view file : fileNames) {
+            const std::string prefix = "." + std::string(file) + ".";
+            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+                isSuffix(std::string_view(name).substr(prefix.size())) && entry.is_regular_file(ec) &&
+                !entry.is_symlink(ec))
+                stale.push_back(entry.path());
+        }
+    }
+    for (const auto& path : stale) std::filesystem::remove(path, ec);
 }
 
 void DeviceFiles::Delete(std::string_view fileName) {

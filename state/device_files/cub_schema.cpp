@@ -1,10 +1,14 @@
 #include "state/device_files/cub_schema.h"
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/core/run_context.h"
 #include "state/catalogues/location_constraints.h"
 #include "state/cub_list.h"
 #include "state/device_file.h"
@@ -20,8 +24,22 @@ nrbf::DateTime ToStored(const DateTime& value) {
     return nrbf::DateTime::FromTicks(value.Ticks, static_cast<nrbf::DateTimeKind>(value.Kind));
 }
 
+// A date-time past the format's range (0001-01-01 to 9999-12-31, for a local one its UTC instant too)
+// is refused, so whatever is read can be shown and written again.
 DateTime FromStored(const nrbf::DateTime& value) {
-    return {value.Ticks(), static_cast<DateTimeKind>(value.Kind())};
+    const std::int64_t ticks = value.Ticks();
+    std::int64_t utc = ticks;
+    if (value.Kind() == nrbf::DateTimeKind::Local) {
+        const auto offset = platform::core::RunContext::Current().Loop().UtcOffset();
+        utc -=
+            std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(offset)
+                .count();
+    }
+    if (ticks > nrbf::DateTime::MaxTicks || utc < 0 || utc > nrbf::DateTime::MaxTicks)
+        throw nrbf::DecodingError(fmt::format("a date-time past the format's range (ticks {}, kind {})",
+                                              ticks, static_cast<int>(value.Kind())),
+                                  0);
+    return {ticks, static_cast<DateTimeKind>(value.Kind())};
 }
 
 /// A member held in place by its owner, handed to the codec as a nullable shared object without a copy:

@@ -190,5 +190,37 @@ TEST_F(CubSchema, ANullCubOrRewardOrAnUnknownLocationMakesTheFileUnreadable) {
     }
 }
 
+TEST(CubSchemaDates, ALocalDateTimeWhoseInstantIsPastTheFormatsRangeIsRefused) {
+    constexpr std::int64_t maxTicks = nrbf::DateTime::MaxTicks;
+    constexpr std::int64_t hour = 36'000'000'000;
+    struct Case {
+        int offsetMinutes;
+        std::int64_t ticks;
+        bool readable;
+    };
+    const Case cases[] = {
+        {-60, maxTicks, false},
+        {-60, maxTicks - hour, true},
+        {60, maxTicks, true},
+        {60, hour - 1, false},
+        {60, hour, true},
+        {0, maxTicks, true},
+        {-840, maxTicks - hour, false},
+    };
+    for (const auto& c : cases) {
+        platform::core::RunOptions options;
+        options.Loop.UtcOffset = std::chrono::minutes(c.offsetMinutes);
+        platform::core::RunContext context(options);
+        CubList cubs = SampleCubs();
+        cubs[0]->CreatedAt = DateTime{c.ticks, DateTimeKind::Local};
+        const auto bytes = EncodeCubs(cubs);
+        if (c.readable)
+            EXPECT_EQ(DecodeCubs(bytes)[0]->CreatedAt, cubs[0]->CreatedAt)
+                << c.offsetMinutes << " " << c.ticks;
+        else
+            EXPECT_THROW(DecodeCubs(bytes), nrbf::DecodingError) << c.offsetMinutes << " " << c.ticks;
+    }
+}
+
 }  // namespace
 }  // namespace Ostrevan

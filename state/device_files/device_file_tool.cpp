@@ -114,10 +114,69 @@ DateTime ParseDate(const std::string& text, const std::string& where) {
 
 // --- readers of JSON values ----------------------------------------------------------------------------
 
+/// A value for an error message: a scalar as JSON, cut to a short prefix; an object or array by its kind
+/// alone, so no message ever writes out a whole (deep or large) value.
 std::string Describe(const Json& value) {
+    constexpr std::size_t shown = 37;
+    if (value.is_object()) return "an object";
+    if (value.is_array()) return "an array";
+    if (value.is_string() && value.get_ref<const std::string&>().size() > shown)
+        return Json(value.get_ref<const std::string&>().substr(0, shown)).dump().substr(0, shown) + "...";
     std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    if (text.size() > shown + 3) text = text.substr(0, shown) + "...";
     return text;
+}
+
+// Far deeper than any device file's JSON (a cub list nests six levels).
+constexpr std::size_t maxNesting = 64;
+constexpr std::size_t maxJsonBytes = 4 * DeviceFiles::MaxFileBytes;
+
+/// Strict JSON: nesting up to maxNesting, and no member twice in one object (named where, as the
+/// readers name places).
+Json ParseStrict(std::string_view text) {
+    struct Level {
+        bool object = false;
+        std::vector<std::string> keys;  // an object's members so far
+        std::size_t count = 0;          // an array's elements begun so far
+    };
+    std::vector<Level> open;
+    auto where = [&] {
+        std::string at = open.front().object ? "config" : "cubs";
+        for (std::size_t i = 1; i < open.size(); ++i) {
+            const Level& parent = open[i - 1];
+            at += parent.object ? "." + parent.keys.back() : fmt::format("[{}]", parent.count - 1);
+        }
+        return at;
+    };
+    auto check = [&](int, nlohmann::json::parse_event_t event, Json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                if (open.size() >= maxNesting)
+                    throw JsonShapeError("root", fmt::format("nested deeper than {} levels", maxNesting));
+                if (!open.empty() && !open.back().object) ++open.back().count;
+                open.push_back(Level{event == Event::object_start, {}, 0});
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                open.pop_back();
+                break;
+            case Event::key: {
+                auto& keys = open.back().keys;
+                const auto& name = parsed.get_ref<const std::string&>();
+                if (std::find(keys.begin(), keys.end(), name) != keys.end())
+                    throw JsonShapeError(where(), "duplicate member " + Describe(parsed));
+                keys.push_back(name);
+                break;
+            }
+            case Event::value:
+                if (!open.empty() && !open.back().object) ++open.back().count;
+                break;
+        }
+        return true;
+    };
+    return Json::parse(text.begin(), text.end(), check);
 }
 
 /// The members of a stored object, each read once; unknown and missing members are errors.
@@ -404,13 +463,21 @@ SysConfig ConfigFromJson(const Json& value) {
 // --- files ---------------------------------------------------------------------------------------------
 
 std::vector<std::uint8_t> ReadAll(std::istream& in) {
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::uint8_t> bytes;
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+        if (bytes.size() == maxJsonBytes)
+            throw IOException(fmt::format(
+                "the input is larger than the {} MiB the JSON of a device file may be", maxJsonBytes >> 20));
+        bytes.push_back(static_cast<std::uint8_t>(*it));
+    }
+    return bytes;
 }
 
-std::vector<std::uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::core::Exception("cannot read " + path.string(), nullptr, "IOException");
-    return ReadAll(in);
+/// A regular file of at most `limit` bytes (the same checks as the app's loading of a device file).
+std::vector<std::uint8_t> ReadFile(const fs::path& path, std::size_t limit, std::string_view what) {
+    auto bytes = DeviceFiles::LoadBytes(path, limit, what);
+    if (!bytes) throw IOException("cannot read " + path.string() + ": no such file");
+    return std::move(*bytes);
 }
 
 constexpr const char* usage = "usage: devicefile dump PATH | devicefile write JSON PATH";
@@ -441,7 +508,7 @@ std::string DeviceFileToJson(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> DeviceFileFromJson(std::string_view text) {
-    const Json json = Json::parse(text.begin(), text.end());
+    const Json json = ParseStrict(text);
     if (json.is_array()) {
         CubList cubs;
         for (std::size_t i = 0; i < json.size(); ++i)
@@ -463,10 +530,11 @@ int RunDeviceFileTool(std::span<const std::string> args, std::istream& in, std::
     try {
         platform::core::RunContext context;
         if (dump) {
-            out << DeviceFileToJson(ReadFile(args[1])) << "\n";
+            out << DeviceFileToJson(ReadFile(args[1], DeviceFiles::MaxFileBytes, "a device file")) << "\n";
             return 0;
         }
-        const std::vector<std::uint8_t> jsonBytes = args[1] == "-" ? ReadAll(in) : ReadFile(args[1]);
+        const std::vector<std::uint8_t> jsonBytes =
+            args[1] == "-" ? ReadAll(in) : ReadFile(args[1], maxJsonBytes, "the JSON of a device file");
         const std::vector<std::uint8_t> bytes = DeviceFileFromJson(
             std::string_view(reinterpret_cast<const char*>(jsonBytes.data()), jsonBytes.size()));
         // The same durable save as the app's, in the target's folder.

@@ -8,7 +8,9 @@
 // enumerations by member name (a stored number that names no member as that number), date-times as
 // ISO 8601 with their kind ("Z" for UTC, an offset for local time, which keeps its wall-clock reading,
 // neither for unspecified), absent texts as null. A cub list is a JSON array, the settings record an
-// object. Reading is strict: every member must be there, with its type, and nothing else.
+// object. Reading is strict: every member must be there, once, with its type, and nothing else; the JSON
+// nests at most 64 levels, and an error quotes at most a short prefix of a value. Files are read as the
+// app reads them: regular files only, of bounded size.
 //
 // A malformed file or JSON gives one line on the error stream and status 1, and writes nothing.
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "platform/core/run_context.h"
+#include "platform/nrbf/writer.h"
 #include "state/device_files/cub_schema.h"
 #include "state/sys_config.h"
 #include "state/testing/sample_cubs.h"
@@ -164,6 +166,16 @@ TEST_F(DeviceFileTool, BadInputGivesOneErrorLineAndLeavesTheTargetWhole) {
         {"bad date", edit([](Json& j) { j[2]["CreatedAt"] = "2021-02-30T00:00:00Z"; }),
          "cubs[2].CreatedAt: expected an ISO 8601 date-time"},
         {"root", "\"cubs\"", "root: expected an array"},
+        {"deep nesting", "[" + std::string(40'000, '[') + std::string(40'000, ']') + "]",
+         "nested deeper than"},
+        {"duplicate member",
+         [&] {
+             std::string text = edit([](Json&) {});
+             return text.replace(text.find("\"Name\":"), 7, "\"Name\":\"Twice\",\"Name\":");
+         }(),
+         "cubs[0]: duplicate member \"Name\""},
+        {"long value", edit([](Json& j) { j[0]["StarCount"] = std::string(100'000, '7'); }),
+         "cubs[0].StarCount: expected a 32-bit integer, found \"7777"},
     };
     for (const auto& c : cases) {
         const fs::path input = Write("input.json", c.json);
@@ -171,6 +183,7 @@ TEST_F(DeviceFileTool, BadInputGivesOneErrorLineAndLeavesTheTargetWhole) {
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_THAT(run.err, HasSubstr(c.message)) << c.what;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
+        EXPECT_LT(run.err.size(), 200u) << c.what << ": a value is quoted by a short prefix at most";
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(Read(target), good) << c.what;
     }
@@ -184,6 +197,76 @@ TEST_F(DeviceFileTool, BadInputGivesOneErrorLineAndLeavesTheTargetWhole) {
     EXPECT_EQ(Tool({"dump", (folder / "missing.bin").string()}).status, 1);
     EXPECT_EQ(Tool({"dump"}).status, 2);
     EXPECT_EQ(Tool({"copy", "a", "b"}).status, 2);
+}
+
+TEST_F(DeviceFileTool, AFileThatIsNoRegularFileIsRefusedWithoutBlocking) {
+    const fs::path fifo = folder / "cubs.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder / "config.bin");
+    for (const fs::path& path : {fifo, folder / "config.bin", fs::path("/dev/zero")})
+        for (const auto& args :
+             {std::vector<std::string>{"dump", path.string()},
+              std::vector<std::string>{"write", path.string(), (folder / "out.bin").string()}}) {
+            const ToolRun run = Tool(args);
+            EXPECT_EQ(run.status, 1) << path;
+            EXPECT_THAT(run.err, HasSubstr("is not a regular file")) << path;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
+    EXPECT_FALSE(fs::exists(folder / "out.bin"));
+}
+
+TEST_F(DeviceFileTool, EveryDateTimeTheReaderTakesDumpsAndWritesBack) {
+    namespace nrbf = platform::nrbf;
+    constexpr std::int64_t maxTicks = nrbf::DateTime::MaxTicks;
+    struct Case {
+        std::int64_t ticks;
+        nrbf::DateTimeKind kind;
+        bool readable;
+    };
+    const Case cases[] = {
+        {maxTicks, nrbf::DateTimeKind::Utc, true},
+        {maxTicks, nrbf::DateTimeKind::Local, true},
+        {maxTicks, nrbf::DateTimeKind::Unspecified, true},
+        {0, nrbf::DateTimeKind::Local, true},
+        {maxTicks + 1, nrbf::DateTimeKind::Utc, false},
+        {maxTicks + 1, nrbf::DateTimeKind::Local, false},
+        {static_cast<std::int64_t>(nrbf::DateTime::TicksMask), nrbf::DateTimeKind::Unspecified, false},
+    };
+    // The writer stores no date-time past the range, so those are put into the bytes in place of a mark.
+    const nrbf::DateTime mark = nrbf::DateTime::FromTicks(maxTicks - 12345, nrbf::DateTimeKind::Unspecified);
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes;
+        {
+            platform::core::RunContext context;
+            nrbf::Graph graph = CubListSchema().ToGraph(testing::SampleCubs());
+            for (std::uint32_t i = 0; i < graph.NodeCount(); ++i) {
+                const auto& node = graph.At(nrbf::ObjectRef{i});
+                if (node.Kind != nrbf::NodeKind::Class || node.Class->Name != "Ostrevan.Cub") continue;
+                for (std::size_t m = 0; m < node.Class->Members.size(); ++m)
+                    if (node.Class->Members[m].Name == "<CreatedAt>k__BackingField")
+                        graph.Values(nrbf::ObjectRef{i})[m] = mark;
+                break;
+            }
+            bytes = nrbf::Write(graph);
+        }
+        const auto at =
+            std::search(bytes.begin(), bytes.end(), reinterpret_cast<const std::uint8_t*>(&mark.Raw),
+                        reinterpret_cast<const std::uint8_t*>(&mark.Raw) + 8);
+        ASSERT_NE(at, bytes.end());
+        const std::uint64_t raw = nrbf::DateTime::FromTicks(c.ticks, c.kind).Raw;
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(&raw), 8, at);
+        const ToolRun dump = Tool({"dump", Write("cubs.bin", bytes).string()});
+        if (!c.readable) {
+            EXPECT_EQ(dump.status, 1) << c.ticks;
+            EXPECT_THAT(dump.err, HasSubstr("date-time")) << c.ticks;
+            continue;
+        }
+        ASSERT_EQ(dump.status, 0) << c.ticks << ": " << dump.err;
+        const ToolRun write =
+            Tool({"write", Write("edited.json", dump.out).string(), (folder / "again.bin").string()});
+        ASSERT_EQ(write.status, 0) << c.ticks << ": " << write.err;
+        EXPECT_EQ(Tool({"dump", (folder / "again.bin").string()}).out, dump.out) << c.ticks;
+    }
 }
 
 }  // namespace
