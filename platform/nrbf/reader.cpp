@@ -28,22 +28,27 @@ struct Target {
     std::uint32_t index = 0;  // SlotString: the slot; TopString: the top-level string
 };
 
-// Ids of a well-formed stream are small; those are kept in two dense tables (positive and negative),
-// grown only as far as the input size allows, and any other id in a map.
+// Ids of a well-formed stream are small and nearly consecutive; those are kept in two dense tables
+// (positive and negative), any other id in a map. A table grows only while it stays at least half full
+// (and never past what the input size allows), so hostile ids (near the input's size, or spread over the
+// whole range) cost the map's few dozen bytes per record, never a table sized by the id.
 class IdTable {
 public:
     // Records take at least 6 bytes, so a stream has at most a sixth of its size in ids; the tables start
     // at a part of that (half as much for negative ids, which .NET gives only embedded objects).
-    explicit IdTable(std::size_t inputSize) : dense(inputSize) {
-        positive.reserve(inputSize / 16 + 16);
-        negative.reserve(inputSize / 32 + 16);
+    explicit IdTable(std::size_t inputSize) : dense(inputSize / 6 + 16) {
+        positive.slots.reserve(inputSize / 16 + 16);
+        negative.slots.reserve(inputSize / 32 + 16);
+        // Short chains cost little next to a bucket per id.
+        sparse.max_load_factor(4);
     }
 
     const Target* Find(std::int32_t id) const {
         const std::uint64_t key = Key(id);
         const auto& table = id > 0 ? positive : negative;
-        if (key < table.size()) return table[key].kind == Target::None ? nullptr : &table[key];
-        if (key < dense) return nullptr;
+        if (key < table.slots.size())
+            return table.slots[key].kind == Target::None ? nullptr : &table.slots[key];
+        if (sparse.empty()) return nullptr;
         const auto it = sparse.find(id);
         return it == sparse.end() ? nullptr : &it->second;
     }
@@ -53,15 +58,14 @@ public:
     [[gnu::always_inline]] bool Add(std::int32_t id, Target::Kind kind, std::uint32_t node,
                                     std::uint32_t index) {
         const std::uint64_t key = Key(id);
-        if (key < dense) {
-            auto& table = id > 0 ? positive : negative;
-            if (key >= table.size())
-                table.resize(std::min<std::size_t>(dense, std::max<std::size_t>(key + 1, table.capacity())));
-            Target& t = table[key];
+        Table& table = id > 0 ? positive : negative;
+        if (key < table.slots.size() || Grow(table, id > 0, key)) {
+            Target& t = table.slots[key];
             if (t.kind != Target::None) return false;
             t.kind = kind;
             t.node = node;
             t.index = index;
+            ++table.used;
             return true;
         }
         Target t;
@@ -72,14 +76,43 @@ public:
     }
 
 private:
+    struct Table {
+        std::vector<Target> slots;
+        std::size_t used = 0;
+    };
+
     static std::uint64_t Key(std::int32_t id) {
         return id > 0 ? static_cast<std::uint64_t>(id)
                       : static_cast<std::uint64_t>(-static_cast<std::int64_t>(id));
     }
 
+    // Makes room for `key` when the table would stay at least half full; the map's ids that the new room
+    // covers move in, so every id below the table's size is found in the table.
+    [[gnu::noinline]] bool Grow(Table& table, bool positiveIds, std::uint64_t key) {
+        const std::size_t fill = 2 * (table.used + 1) + 1024;
+        if (key >= dense || key >= fill) return false;
+        const std::size_t before = table.slots.size();
+        const std::size_t size = std::min<std::size_t>(
+            std::min(dense, fill), std::max<std::size_t>(key + 1, table.slots.capacity()));
+        if (size > table.slots.capacity()) table.slots.reserve(std::min(dense, std::max(size, 2 * before)));
+        table.slots.resize(size);
+        if (sparse.empty()) return true;
+        for (auto it = sparse.begin(); it != sparse.end();) {
+            const std::uint64_t k = Key(it->first);
+            if ((it->first > 0) == positiveIds && k >= before && k < size) {
+                table.slots[k] = it->second;
+                ++table.used;
+                it = sparse.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return true;
+    }
+
     std::size_t dense;
-    std::vector<Target> positive;
-    std::vector<Target> negative;
+    Table positive;
+    Table negative;
     std::unordered_map<std::int32_t, Target> sparse;
 };
 
