@@ -29,8 +29,8 @@ struct Target {
 };
 
 // Ids of a well-formed stream are small and nearly consecutive; those are kept in two dense tables
-// (positive and negative), any other id in a map. A table grows only while it stays at least half full
-// (and never past what the input size allows), so hostile ids (near the input's size, or spread over the
+// (positive and negative), any other id in a map. A table grows only to twice the ids held so far (and
+// never past what the input size allows), so hostile ids (near the input's size, or spread over the
 // whole range) cost the map's few dozen bytes per record, never a table sized by the id.
 class IdTable {
 public:
@@ -86,10 +86,12 @@ private:
                       : static_cast<std::uint64_t>(-static_cast<std::int64_t>(id));
     }
 
-    // Makes room for `key` when the table would stay at least half full; the map's ids that the new room
-    // covers move in, so every id below the table's size is found in the table.
+    // Makes room for `key` when it is within twice the ids held; the map's ids that the new room covers
+    // move in, so every id below the table's size is found in the table.
     [[gnu::noinline]] bool Grow(Table& table, bool positiveIds, std::uint64_t key) {
-        const std::size_t fill = 2 * (table.used + 1) + 1024;
+        // Positive and negative ids come from one counter, so an id of a well-formed stream is at most the
+        // count of ids so far (both tables).
+        const std::size_t fill = 2 * (positive.used + negative.used + 1) + 1024;
         if (key >= dense || key >= fill) return false;
         const std::size_t before = table.slots.size();
         const std::size_t size = std::min<std::size_t>(
