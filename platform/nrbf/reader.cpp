@@ -93,10 +93,11 @@ private:
         // count of ids so far (both tables).
         const std::size_t fill = 2 * (positive.used + negative.used + 1) + 1024;
         if (key >= dense || key >= fill) return false;
+        // At least twice as large each time, so that the map is looked through only a few times.
         const std::size_t before = table.slots.size();
-        const std::size_t size = std::min<std::size_t>(
-            std::min(dense, fill), std::max<std::size_t>(key + 1, table.slots.capacity()));
-        if (size > table.slots.capacity()) table.slots.reserve(std::min(dense, std::max(size, 2 * before)));
+        const std::size_t size = std::min(
+            dense, std::max({static_cast<std::size_t>(key) + 1, 2 * before, table.slots.capacity()}));
+        table.slots.reserve(size);
         table.slots.resize(size);
         if (sparse.empty()) return true;
         for (auto it = sparse.begin(); it != sparse.end();) {
