@@ -41,8 +41,7 @@ public:
         }
         done(idToken, nullptr);
     }
-    std::uint64_t AddUserObserver(std::function<void()>) override { return 0; }
-    void RemoveUserObserver(std::uint64_t) override {}
+    core::Subscription AddUserObserver(std::function<void()>) override { return {}; }
 
 private:
     void Take(const wire::AuthResponse& r) {
