@@ -1,5 +1,6 @@
 #include "scenes/ui_scene.h"
 
+#include "scenes/form_controls.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
 #include "state/catalogues/colors.h"
@@ -17,7 +18,8 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeCurtainTransition("CubHubTransition", views, Colors::Purple);
     MakeLocationTransitions(views);
 
-    MakePortraitCanvas();
+    auto& portrait = MakePortraitCanvas();
+    MakeFormControls(canvas, portrait);
 
     FillShellSounds(MakeAudioManager(), UISceneSoundNames);
 }
