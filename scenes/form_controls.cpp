@@ -53,8 +53,8 @@ platform::ui::Text& MakeLabel(const std::string& name, GameObject& parent, Vecto
 }
 
 /// A hidden-at-set-up modal: a full-screen backdrop with its canvas group and the card "Container".
-GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardSize, std::string_view cardSprite,
-                      GameObject*& card) {
+GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardSize,
+                      std::string_view cardSprite, GameObject*& card) {
     GameObject& modal = platform::ui::CreateUiObject(name, parent);
     RectTransform::Of(modal).Stretch();
     modal.AddComponent<platform::ui::Image>().SetSprite("ModalBackdrop");
@@ -68,7 +68,9 @@ GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardS
 GameObject& MakeKey(const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
                     std::string_view className, const std::string& label, KeyType type = KeyType::Character) {
     GameObject& object = MakeBox(name, parent, size, position, "KeypadKey");
-    MakeBox("Shadow", object, size, {0, -6}, "KeyShadow").GetComponent<platform::ui::Image>()->SetRaycastTarget(false);
+    MakeBox("Shadow", object, size, {0, -6}, "KeyShadow")
+        .GetComponent<platform::ui::Image>()
+        ->SetRaycastTarget(false);
     if (!label.empty()) MakeLabel("Label", object, size, label);
     if (KeypadKey* key = KeypadKey::Add(object, className)) key->Type = type;
     return object;
@@ -152,8 +154,8 @@ void MakePicker(GameObject& parent, const PickerModalRow& picker, const std::vec
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto row = static_cast<float>(i / static_cast<std::size_t>(columns));
         const auto column = static_cast<float>(i % static_cast<std::size_t>(columns));
-        MakeButton(values[i], grid, {cell - 8, 96}, {-480 + cell * (column + 0.5f), 480 - 104 * row}, "PickerButton",
-                   values[i]);
+        MakeButton(values[i], grid, {cell - 8, 96}, {-480 + cell * (column + 0.5f), 480 - 104 * row},
+                   "PickerButton", values[i]);
     }
     MakeButton("CloseButton", *card, {100, 100}, {450, 550}, "CloseButton");
     if (PickerModal* component = PickerModal::Add(modal, picker.ClassName)) component->IsPortrait = true;
@@ -163,7 +165,8 @@ void MakePicker(GameObject& parent, const PickerModalRow& picker, const std::vec
 
 std::vector<std::string> YearPickerValues(int latestYear) {
     std::vector<std::string> values;
-    for (int year = latestYear; year > latestYear - PickerYears; --year) values.push_back(fmt::format("{}", year));
+    for (int year = latestYear; year > latestYear - PickerYears; --year)
+        values.push_back(fmt::format("{}", year));
     values.emplace_back("older");
     return values;
 }
@@ -174,9 +177,9 @@ void MakeFormControls(GameObject& canvas, GameObject& portraitCanvas) {
     MakeGuardModal(portraitCanvas, true);
     MakePicker(portraitCanvas, MonthModal,
                {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}, 3);
-    MakePicker(portraitCanvas, YearModal,
-               YearPickerValues(platform::device::LocalNowParts().Year - BirthYearCheck::Settings().MinimumAge),
-               10);
+    MakePicker(
+        portraitCanvas, YearModal,
+        YearPickerValues(platform::device::LocalNowParts().Year - BirthYearCheck::Settings().MinimumAge), 10);
 }
 
 }  // namespace Ostrevan::Scenes

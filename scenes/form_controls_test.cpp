@@ -43,7 +43,9 @@ protected:
         RunMs(50);
     }
 
-    static std::string GatePath(bool portrait) { return portrait ? "PortraitCanvas/GuardModal" : "Canvas/GuardModal"; }
+    static std::string GatePath(bool portrait) {
+        return portrait ? "PortraitCanvas/GuardModal" : "Canvas/GuardModal";
+    }
     static GameObject& Object(const std::string& path) { return platform::ui::UiDriver::FindObject(path); }
     static bool Shown(const std::string& path) { return Object(path).ActiveInHierarchy(); }
     static void ShowPortraitCanvas() { Object("PortraitCanvas").SetActive(true); }
@@ -74,8 +76,9 @@ protected:
     static std::string Boxes(bool portrait) {
         std::string shown;
         for (int i = 1; i <= 4; ++i) {
-            const auto& text =
-                Object(fmt::format("{}/Container/Year/Digit{}/Text", GatePath(portrait), i)).GetComponent<platform::ui::Text>()->GetText();
+            const auto& text = Object(fmt::format("{}/Container/Year/Digit{}/Text", GatePath(portrait), i))
+                                   .GetComponent<platform::ui::Text>()
+                                   ->GetText();
             shown += text.empty() ? "_" : text;
         }
         return shown;
@@ -84,8 +87,9 @@ protected:
     static std::string BoxColours(bool portrait) {
         std::string colours;
         for (int i = 1; i <= 4; ++i) {
-            const auto color =
-                Object(fmt::format("{}/Container/Year/Digit{}", GatePath(portrait), i)).GetComponent<platform::ui::Image>()->GetColor();
+            const auto color = Object(fmt::format("{}/Container/Year/Digit{}", GatePath(portrait), i))
+                                   .GetComponent<platform::ui::Image>()
+                                   ->GetColor();
             colours += color == Drawn(Colors::White) ? "W" : color == Drawn(Colors::Gold2) ? "G" : "?";
         }
         return colours;
@@ -234,7 +238,8 @@ TEST_F(FormControls, TheGateStaysUntilTheCallerClosesItAndTheCloseTaskEndsWithTh
     auto closing = close();
     std::string midway;
     At(start + 100, [&] {
-        midway = fmt::format("{:.3f} {}", Object("Canvas/GuardModal").GetComponent<platform::ui::CanvasGroup>()->Alpha(),
+        midway = fmt::format("{:.3f} {}",
+                             Object("Canvas/GuardModal").GetComponent<platform::ui::CanvasGroup>()->Alpha(),
                              closing.IsCompleted());
     });
     RunMs(99);
@@ -255,7 +260,8 @@ TEST_F(FormControls, EachOrientationHasItsGateAndASecondOneTakesOverWithItsLine)
     EXPECT_THAT(before, ::testing::Not(::testing::Contains(::testing::HasSubstr("instances detected"))));
     ShowPortraitCanvas();
     for (bool portrait : {true, false}) {
-        auto& object = platform::ui::CreateUiObject("SecondGate", &Object(portrait ? "PortraitCanvas" : "Canvas"), false);
+        auto& object = platform::ui::CreateUiObject("SecondGate",
+                                                    &Object(portrait ? "PortraitCanvas" : "Canvas"), false);
         auto& gate = object.AddComponent<GuardModal>();
         gate.IsPortrait = portrait;
         object.SetActive(true);
@@ -263,7 +269,8 @@ TEST_F(FormControls, EachOrientationHasItsGateAndASecondOneTakesOverWithItsLine)
     }
     auto lines = EngineLines(platform::core::LogLevel::Error);
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before.size()));
-    EXPECT_THAT(lines, ElementsAre("Multiple portrait instances detected", "Multiple landscape instances detected"));
+    EXPECT_THAT(lines,
+                ElementsAre("Multiple portrait instances detected", "Multiple landscape instances detected"));
 }
 
 // ---- the name keyboard and the pickers feeding a field ----
@@ -309,7 +316,9 @@ TEST_F(FieldsAndKeyboards, TheKeyboardOpensOnATrimmedTitleCasedNameAndBackLeaves
     EXPECT_TRUE(Shown("Canvas/KeyboardModal"));
     EXPECT_EQ(KeyboardInput().GetText(), "Ann Marie");
     EXPECT_EQ(KeyboardInput().CharacterLimit(), 12);
-    EXPECT_EQ(Object("Canvas/KeyboardModal/Input/Text Area/Placeholder").GetComponent<platform::ui::Text>()->GetText(),
+    EXPECT_EQ(Object("Canvas/KeyboardModal/Input/Text Area/Placeholder")
+                  .GetComponent<platform::ui::Text>()
+                  ->GetText(),
               "Name");
     RunMs(400);
     EXPECT_TRUE(KeyboardInput().IsFocused());
@@ -394,7 +403,8 @@ TEST_F(FieldsAndKeyboards, TheCharacterLimitStopsTypingAndZeroMeansNoLimit) {
     EXPECT_EQ(unlimited.CharLimit(), 0);
     driver.Click("Canvas/FreeInput");
     RunMs(400);
-    for (const char* letter : {"Q", "U", "I", "N", "C", "E", "Space", "A", "D", "A", "M", "S", "O", "N"}) Key(letter);
+    for (const char* letter : {"Q", "U", "I", "N", "C", "E", "Space", "A", "D", "A", "M", "S", "O", "N"})
+        Key(letter);
     driver.Click("Canvas/KeyboardModal/SubmitButton");
     RunMs(300);
     EXPECT_EQ(unlimited.Text(), "Quince Adamson");
@@ -563,8 +573,9 @@ TEST_F(Pickers, MonthsOutOfRangeShowNothingAndTheWrongFieldTypeWarnsButCarriesOn
     OV_InputField& name = MakeField("NameInput", Object("PortraitCanvas"), KeyboardType::Child, 0, {0, -300});
     name.SetMonth(12);
     EXPECT_EQ(name.GetMonth(), 12);
-    EXPECT_THAT(TypeWarnings(), ElementsAre("GetYear() KeyboardType is not Year", "SetYear() KeyboardType is not Year",
-                                   "SetMonth() KeyboardType is not Month", "GetMonth() KeyboardType is not Month"));
+    EXPECT_THAT(TypeWarnings(),
+                ElementsAre("GetYear() KeyboardType is not Year", "SetYear() KeyboardType is not Year",
+                            "SetMonth() KeyboardType is not Month", "GetMonth() KeyboardType is not Month"));
 }
 
 }  // namespace

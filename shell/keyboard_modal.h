@@ -25,7 +25,8 @@ namespace Ostrevan {
 
 class OV_InputField;
 
-class KeyboardModal : public platform::scene::Component, public platform::scene::SingleInstance<KeyboardModal> {
+class KeyboardModal : public platform::scene::Component,
+                      public platform::scene::SingleInstance<KeyboardModal> {
 public:
     using Callback = std::function<void(const std::optional<std::string>& result)>;
 

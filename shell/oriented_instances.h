@@ -16,8 +16,9 @@ public:
     void Register(T& self, bool isPortrait) {
         platform::scene::InstanceSlot<T>& slot = isPortrait ? portrait : landscape;
         if (slot.IsSet() && slot.Get() != &self)
-            platform::core::RunContext::Current().Log().Error(isPortrait ? "Multiple portrait instances detected"
-                                                                         : "Multiple landscape instances detected");
+            platform::core::RunContext::Current().Log().Error(isPortrait
+                                                                  ? "Multiple portrait instances detected"
+                                                                  : "Multiple landscape instances detected");
         slot.Set(&self);
     }
     T* Landscape() const { return landscape.Get(); }

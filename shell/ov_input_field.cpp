@@ -110,7 +110,8 @@ void OV_InputField::SetKeyboardType(Ostrevan::KeyboardType value) {
 
 void OV_InputField::ApplyInteractable() {
     if (platform::ui::InputField* field = input.Get()) field->SetInteractable(Interactable);
-    if (platform::ui::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(Interactable ? 1 : DisabledAlpha);
+    if (platform::ui::CanvasGroup* group = canvasGroup.Get())
+        group->SetAlpha(Interactable ? 1 : DisabledAlpha);
 }
 
 void OV_InputField::ApplyKeyboardType() {
@@ -189,7 +190,8 @@ void OV_InputField::OnPointerClick(platform::ui::PointerEventData&) {
     } else {
         PickerModal::OpenModalPortrait(KeyboardType == Ostrevan::KeyboardType::Year ? YearModal : MonthModal,
                                        *this, [self](const std::optional<std::string>& result) {
-                                           if (OV_InputField* field = self.Get()) field->HandlePickerResult(result);
+                                           if (OV_InputField* field = self.Get())
+                                               field->HandlePickerResult(result);
                                        });
     }
     onKeyboardOpen.Raise();

@@ -12,7 +12,8 @@ void PanelTab::Awake() {
     deselectedSize = {360, 270};
     image = GetComponent<platform::ui::Image>();
     rectTransform = &platform::ui::RectTransform::Of(GetGameObject());
-    if (auto* button = GetComponent<platform::ui::Button>()) button->OnClick().AddListener(this, &PanelTab::HandleClick);
+    if (auto* button = GetComponent<platform::ui::Button>())
+        button->OnClick().AddListener(this, &PanelTab::HandleClick);
 }
 
 void PanelTab::HandleClick() {
@@ -20,7 +21,8 @@ void PanelTab::HandleClick() {
 }
 
 void PanelTab::SetSelected(bool isSelected) {
-    if (platform::ui::Image* picture = image.Get()) picture->SetSprite(isSelected ? SelectedSprite : DeselectedSprite);
+    if (platform::ui::Image* picture = image.Get())
+        picture->SetSprite(isSelected ? SelectedSprite : DeselectedSprite);
     if (platform::ui::RectTransform* rect = rectTransform.Get())
         rect->SetSize(isSelected ? selectedSize : deselectedSize);
 }

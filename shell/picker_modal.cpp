@@ -28,7 +28,8 @@ std::size_t PickerModal::SlotOf(const PickerModalRow& picker) {
 PickerModal* PickerModal::Add(platform::scene::GameObject& object, std::string_view className) {
     for (const PickerModalRow& picker : PickerModalRows)
         if (picker.ClassName == className) return &object.AddComponent<PickerModal>(picker);
-    platform::core::RunContext::Current().Log().Error(fmt::format("PickerModal.Add() no class {}", className));
+    platform::core::RunContext::Current().Log().Error(
+        fmt::format("PickerModal.Add() no class {}", className));
     return nullptr;
 }
 
@@ -39,7 +40,8 @@ PickerModal* PickerModal::Landscape(const PickerModalRow& picker) {
     return Current().instances[SlotOf(picker)].Landscape();
 }
 
-void PickerModal::OpenModalPortrait(const PickerModalRow& picker, const OV_InputField& src, Callback callback) {
+void PickerModal::OpenModalPortrait(const PickerModalRow& picker, const OV_InputField& src,
+                                    Callback callback) {
     if (PickerModal* inst = Portrait(picker))
         inst->Open(src, std::move(callback));
     else
@@ -65,7 +67,8 @@ void PickerModal::Awake() {
             button->OnClick().AddListener(this, &PickerModal::HandleCloseClick);
     platform::scene::Transform* grid = container->GetTransform().Find("Grid");
     if (!grid) return;
-    for (platform::ui::Button* button : grid->GetGameObject().GetComponentsInChildren<platform::ui::Button>(true)) {
+    for (platform::ui::Button* button :
+         grid->GetGameObject().GetComponentsInChildren<platform::ui::Button>(true)) {
         buttons.emplace_back(button);
         button->OnClick().AddListener([this, value = button->Name()] { HandlePick(value); }, GetLifetime());
     }

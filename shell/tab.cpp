@@ -6,8 +6,10 @@
 namespace Ostrevan {
 
 void Tab::Awake() {
-    if (platform::scene::Transform* child = GetTransform().Find("Selected")) selectedTab = &child->GetGameObject();
-    if (platform::scene::Transform* child = GetTransform().Find("Default")) defaultTab = &child->GetGameObject();
+    if (platform::scene::Transform* child = GetTransform().Find("Selected"))
+        selectedTab = &child->GetGameObject();
+    if (platform::scene::Transform* child = GetTransform().Find("Default"))
+        defaultTab = &child->GetGameObject();
 }
 
 bool Tab::IsSelected() const {
