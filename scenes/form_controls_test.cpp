@@ -275,6 +275,41 @@ TEST_F(FormControls, EachOrientationHasItsGateAndASecondOneTakesOverWithItsLine)
 
 // ---- the name keyboard and the pickers feeding a field ----
 
+TEST_F(FormControls, EveryFormModalFadesInEasingInAndPopsItsCardInEasingOut) {
+    ShowPortraitCanvas();
+    struct Case {
+        const char* path;
+        std::function<void()> open;
+    };
+    auto none = [](const std::optional<std::string>&) {};
+    // A field that only lends its text, placeholder and limit to the openings.
+    auto& object = platform::ui::CreateUiObject("Source", &Object("Canvas"), false);
+    object.AddComponent<platform::ui::InputField>();
+    auto& src = object.AddComponent<OV_InputField>();
+    object.SetActive(true);
+    const Case cases[] = {
+        {"Canvas/GuardModal", [this] { OpenGate(false); }},
+        {"PortraitCanvas/GuardModal", [this] { OpenGate(true); }},
+        {"Canvas/KeyboardModal", [&] { KeyboardModal::OpenChild(src, none); }},
+        {"PortraitCanvas/MonthModal", [&] { PickerModal::OpenModalPortrait(MonthModal, src, none); }},
+        {"PortraitCanvas/YearModal", [&] { PickerModal::OpenModalPortrait(YearModal, src, none); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Shown(c.path)) << c.path;
+        const auto start = NowMs();
+        c.open();
+        std::pair<float, float> midway;
+        At(start + 100, [&] {
+            midway = {Object(c.path).GetComponent<platform::ui::CanvasGroup>()->Alpha(),
+                      Object(std::string(c.path) + "/Container").GetTransform().LocalScale().x};
+        });
+        RunMs(500);
+        EXPECT_NEAR(midway.first, 0.125f, 1e-3) << c.path;                      // half-way, cubic ease-in
+        EXPECT_NEAR(midway.second, 1 - 0.75f * 0.75f * 0.75f, 1e-3) << c.path;  // a quarter, cubic ease-out
+        Object(c.path).SetActive(false);
+    }
+}
+
 class FieldsAndKeyboards : public FormControls {
 protected:
     /// A field under `parent` at `position` (from the screen centre), its input limited to `limit`.
@@ -299,6 +334,7 @@ protected:
         field.ValidImage = "KeyboardInput";
         field.InvalidImage = "DigitBox";
         field.OnKeyboardSubmit().Add(this, &FieldsAndKeyboards::Submitted);
+        field.OnKeyboardOpen().Add(this, &FieldsAndKeyboards::Opened);
         object.SetActive(true);
         return field;
     }
@@ -307,6 +343,8 @@ protected:
     }
     void Key(const std::string& name) { driver.Click("Canvas/KeyboardModal/Container/Keys/" + name); }
     void Submitted(const std::string& text) { trace.push_back(fmt::format("{} submit {}", NowMs(), text)); }
+    void Opened() { ++opens; }
+    int opens = 0;
 };
 
 TEST_F(FieldsAndKeyboards, TheKeyboardOpensOnATrimmedTitleCasedNameAndBackLeavesTheFieldAlone) {
@@ -314,6 +352,7 @@ TEST_F(FieldsAndKeyboards, TheKeyboardOpensOnATrimmedTitleCasedNameAndBackLeaves
     field.SetText("  ann marie ");
     driver.Click("Canvas/NameInput");
     EXPECT_TRUE(Shown("Canvas/KeyboardModal"));
+    EXPECT_EQ(opens, 1);
     EXPECT_EQ(KeyboardInput().GetText(), "Ann Marie");
     EXPECT_EQ(KeyboardInput().CharacterLimit(), 12);
     EXPECT_EQ(Object("Canvas/KeyboardModal/Input/Text Area/Placeholder")
@@ -482,6 +521,7 @@ TEST_F(Pickers, TheMonthPickerLightsTheFieldsMonthAndAFirstPickIsTheResult) {
     EXPECT_EQ(field.Text(), "Mar");
     driver.Click("PortraitCanvas/MonthInput");
     EXPECT_TRUE(Shown("PortraitCanvas/MonthModal"));
+    EXPECT_EQ(opens, 1);
     EXPECT_THAT(Lit("MonthModal"), ElementsAre("Mar"));
     RunMs(400);
     const auto taps = Plays("Tap");
