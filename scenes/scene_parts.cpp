@@ -10,6 +10,7 @@
 #include "shell/fade_transition.h"
 #include "shell/portrait_canvas.h"
 #include "shell/scene_config.h"
+#include "shell/ui_color.h"
 #include "state/catalogues/colors.h"
 #include "state/catalogues/location_meta.h"
 
@@ -19,11 +20,6 @@ using platform::scene::GameObject;
 using platform::ui::RectTransform;
 
 namespace {
-
-platform::scene::Color Drawn(Color32 color) {
-    const Color c = color.ToColor();
-    return {c.r, c.g, c.b, c.a};
-}
 
 /// A view that draws above the others of its canvas, whatever its place among them.
 GameObject& MakeTransitionView(const std::string& name, GameObject& parent) {
