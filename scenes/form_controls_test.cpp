@@ -556,6 +556,15 @@ TEST_F(Pickers, TheCloseButtonAndTheBackdropCloseWithNothingAndTheFieldKeepsItsT
     }
     EXPECT_EQ(field.Text(), "Nov");
     EXPECT_THAT(trace, IsEmpty());
+    // What the picker hands its caller then is none.
+    std::vector<std::string> results;
+    PickerModal::OpenModalPortrait(MonthModal, field, [&results](const std::optional<std::string>& value) {
+        results.push_back(value.value_or("none"));
+    });
+    RunMs(400);
+    driver.ClickAt({30, 30});
+    RunMs(300);
+    EXPECT_THAT(results, ElementsAre("none"));
     // A tap on the card between its buttons does not close it.
     driver.Click("PortraitCanvas/MonthInput");
     RunMs(400);
