@@ -70,6 +70,7 @@ TEST_F(FormWidgets, TheKeypadKeyFamilyHasItsFourClassesEachReportingItsOwnValue)
         const char* value;
     };
     const Case cases[] = {{"NumKey", "7", KeyType::Character, "7"},
+                          {"NumKey", "\u00E99", KeyType::Character, "\u00E9"},  // a whole character
                           {"GuardKey", "42", KeyType::Character, "4"},
                           {"BackKey", "", KeyType::Character, ""},
                           {"KeyboardKey", "Ab", KeyType::Character, "Ab"},

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/run_context.h"
+#include "platform/core/text.h"
 #include "shell/audio_manager.h"
 
 namespace Ostrevan {
@@ -43,7 +44,8 @@ std::string KeypadKey::Value() const {
     const platform::ui::Text* text = label.Get();
     switch (row.Reports) {
         case KeyReport::FirstLabelCharacter:
-            return text && !text->GetText().empty() ? text->GetText().substr(0, 1) : std::string();
+            // A whole character, never the first byte of a longer one.
+            return text ? platform::core::Utf16Prefix(text->GetText(), 1) : std::string();
         case KeyReport::Nothing:
             return {};
         case KeyReport::LabelOrKeyType:

@@ -8,9 +8,9 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/event.h"
 #include "platform/scene/component.h"
