@@ -3,6 +3,7 @@
 #include "scenes/form_controls.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
+#include "scenes/startup_screens.h"
 #include "state/catalogues/colors.h"
 
 namespace Ostrevan::Scenes {
@@ -17,9 +18,11 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeFadeTransition("FadeTransition", views);
     MakeCurtainTransition("CubHubTransition", views, Colors::Purple);
     MakeLocationTransitions(views);
+    MakeStartupViews(views);
 
     auto& portrait = MakePortraitCanvas();
     MakeFormControls(canvas, portrait);
+    MakeStartupModals();
 
     FillShellSounds(MakeAudioManager(), UISceneSoundNames);
 }

@@ -1,0 +1,149 @@
+#include "scenes/startup_screens.h"
+
+#include <string>
+
+#include "platform/anim/skeleton_renderer.h"
+#include "platform/media/video_clip.h"
+#include "platform/media/video_player.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/scene_parts.h"
+#include "shell/countdown_modal.h"
+#include "shell/feature_modal.h"
+#include "shell/intro_video_view.h"
+#include "shell/messaging_modal.h"
+#include "shell/modal_container.h"
+#include "shell/splash_view.h"
+#include "shell/video_progress.h"
+#include "shell/welcome_view.h"
+
+namespace Ostrevan::Scenes {
+
+using platform::scene::GameObject;
+using platform::scene::Vector2;
+using platform::ui::RectTransform;
+
+namespace {
+
+/// Above the landscape views and the portrait canvas.
+constexpr int ModalsSortingOrder = 20;
+
+GameObject& MakeImage(const std::string& name, GameObject& parent, const char* sprite, Vector2 size) {
+    GameObject& object = platform::ui::CreateUiObject(name, parent);
+    RectTransform::Of(object).SetSize(size);
+    object.AddComponent<platform::ui::Image>().SetSprite(sprite);
+    return object;
+}
+
+GameObject& MakeButton(const std::string& name, GameObject& parent, const char* sprite, Vector2 size,
+                       Vector2 at) {
+    GameObject& object = MakeImage(name, parent, sprite, size);
+    RectTransform::Of(object).SetAnchoredPosition(at);
+    object.AddComponent<platform::ui::Button>();
+    return object;
+}
+
+/// A modal (its set-up hides it) over the whole screen: its backdrop takes the clicks beside the content, its
+/// "Container" (which keeps its own clicks) holds the content.
+GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 containerSize) {
+    GameObject& modal = platform::ui::CreateUiObject(name, parent);
+    RectTransform::Of(modal).Stretch();
+    modal.AddComponent<platform::ui::Image>().SetSprite("ModalBackdrop");
+    modal.AddComponent<platform::ui::CanvasGroup>();
+    GameObject& container = MakeImage("Container", modal, "ModalPanel", containerSize);
+    container.AddComponent<Container>();
+    return modal;
+}
+
+void MakeSplash(GameObject& views) {
+    GameObject& view = MakeView("SplashView", views);
+    view.AddComponent<platform::ui::Image>().SetSprite("SplashBackground");
+    GameObject& logo = platform::ui::CreateUiObject("LogoSpine", view);
+    RectTransform::Of(logo).SetSize({512, 256});
+    logo.AddComponent<platform::anim::UiSkeleton>("Logo");
+    view.AddComponent<SplashView>();
+}
+
+void MakeIntroVideo(GameObject& views) {
+    GameObject& view = MakeView("IntroVideoView", views);
+    view.AddComponent<platform::ui::Image>().SetColor(platform::scene::Color::Black());
+    GameObject& video = platform::ui::CreateUiObject("Video", view);
+    RectTransform::Of(video).Stretch();
+    GameObject& player = platform::ui::CreateUiObject("Player", video);
+    RectTransform::Of(player).Stretch();
+    // Black until the clip is prepared, so the view never shows an old frame.
+    player.AddComponent<platform::ui::RawImage>().SetColor(platform::scene::Color::Black());
+    player.AddComponent<platform::media::VideoPlayer>().SetClip(platform::media::VideoClip::Load("Intro"));
+
+    GameObject& progress = MakeImage("VideoProgress", view, "VideoProgressTrack", {1600, 16});
+    auto& track = RectTransform::Of(progress);
+    track.SetAnchors({0.5f, 0}, {0.5f, 0});
+    track.SetAnchoredPosition({0, 60});
+    progress.AddComponent<platform::ui::CanvasGroup>();
+    GameObject& bar = MakeImage("Bar", progress, "VideoProgressBar", {0, 16});
+    auto& barRect = RectTransform::Of(bar);
+    barRect.SetAnchors({0, 0.5f}, {0, 0.5f});
+    barRect.SetPivot({0, 0.5f});
+    progress.AddComponent<VideoProgress>();
+
+    GameObject& skip = MakeButton("SkipButton", view, "SkipButton", {240, 96}, {800, 440});
+    skip.AddComponent<platform::ui::CanvasGroup>();
+    view.AddComponent<IntroVideoView>();
+}
+
+void MakeWelcome(GameObject& views) {
+    GameObject& view = MakeView("WelcomeView", views);
+    view.AddComponent<platform::ui::Image>().SetSprite("WelcomeBackground");
+    view.AddComponent<WelcomeView>();
+}
+
+void MakeMessagingModal(GameObject& canvas) {
+    GameObject& modal = MakeModal("MessagingModal", canvas, {1200, 800});
+    GameObject& container = modal.GetTransform().Find("Container")->GetGameObject();
+    MakeButton("CloseButton", container, "CloseButton", {120, 120}, {540, 340});
+    MakeButton("SubmitButton", container, "SubmitButton", {360, 120}, {0, -300});
+    modal.AddComponent<MessagingModal>();
+}
+
+void MakeFeatureModal(GameObject& canvas) {
+    GameObject& modal = MakeModal("FeatureModal", canvas, {1200, 800});
+    GameObject& container = modal.GetTransform().Find("Container")->GetGameObject();
+    MakeButton("CloseButton", container, "CloseButton", {120, 120}, {540, 340});
+    GameObject& mask = MakeImage("Mask", container, "FeatureMap", {900, 500});
+    MakeImage("Pin", mask, "FeaturePin", {96, 128});
+    GameObject& sticker = MakeImage("Sticker", container, "FeatureSticker", {320, 320});
+    RectTransform::Of(sticker).SetAnchoredPosition({420, -260});
+    modal.AddComponent<FeatureModal>();
+}
+
+void MakeCountdown(GameObject& canvas) {
+    GameObject& overlay = platform::ui::CreateUiObject("CountdownModal", canvas);
+    RectTransform::Of(overlay).Stretch();
+    overlay.AddComponent<platform::ui::CanvasGroup>();
+    GameObject& number = MakeImage("Number", overlay, "CountdownNumber", {400, 400});
+    GameObject& digit = platform::ui::CreateUiObject("Text", number);
+    RectTransform::Of(digit).Stretch();
+    digit.AddComponent<platform::ui::Text>().SetFontSize(300);
+    overlay.AddComponent<CountdownModal>();
+}
+
+}  // namespace
+
+void MakeStartupViews(GameObject& views) {
+    MakeSplash(views);
+    MakeIntroVideo(views);
+    MakeWelcome(views);
+}
+
+void MakeStartupModals() {
+    GameObject& canvas = MakeRootCanvas("Modals", ModalsSortingOrder);
+    MakeMessagingModal(canvas);
+    MakeFeatureModal(canvas);
+    MakeCountdown(canvas);
+}
+
+}  // namespace Ostrevan::Scenes
