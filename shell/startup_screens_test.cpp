@@ -443,7 +443,7 @@ TEST_F(StartupScreens, TheCountdownPunchesThreeDigitsCallsBackAt3sAndFadesOut) {
     std::vector<std::int64_t> calls;
     CountdownModal::OpenModal([&] { calls.push_back(NowMs() - openedAt); });
     EXPECT_TRUE(Object(overlay).ActiveSelf());
-    auto digit = [&] { return Object(number).GetComponentInChildren<platform::ui::Text>()->GetText(); };
+    auto digit = [&] { return Object(number).GetComponentInChildren<platform::ui::Text>(true)->GetText(); };
     std::vector<std::string> samples;
     // A tenth into each punch the scale is on the punch curve towards 1.3; each punch ends back at 1.
     for (std::int64_t ms : {100, 999, 1100, 2100, 2999, 3000, 3499, 3600, 3700})
