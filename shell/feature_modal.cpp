@@ -18,7 +18,8 @@ void FeatureModal::Awake() {
     RegisterInstance(*this);
     lifecycle.Setup();
     if (platform::scene::GameObject* box = lifecycle.Container()) {
-        if (platform::scene::Transform* found = box->GetTransform().Find("Mask/Pin")) pin = &found->GetGameObject();
+        if (platform::scene::Transform* found = box->GetTransform().Find("Mask/Pin"))
+            pin = &found->GetGameObject();
         if (platform::scene::Transform* found = box->GetTransform().Find("Sticker"))
             sticker = &found->GetGameObject();
     }

@@ -57,7 +57,8 @@ void IntroVideoView::OnDisable() {
 }
 
 void IntroVideoView::Update() {
-    if (videoPlayer && videoProgress && videoPlayer->IsPlaying()) videoProgress->SetValue(videoPlayer->Frame());
+    if (videoPlayer && videoProgress && videoPlayer->IsPlaying())
+        videoProgress->SetValue(videoPlayer->Frame());
 }
 
 platform::core::Task<> IntroVideoView::ShowSkipButtonLater(platform::core::CancellationToken token) {

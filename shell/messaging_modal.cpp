@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "shell/wire_button.h"
 #include "shell/audio_manager.h"
+#include "shell/wire_button.h"
 
 namespace Ostrevan {
 

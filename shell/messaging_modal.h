@@ -12,7 +12,8 @@
 
 namespace Ostrevan {
 
-class MessagingModal : public platform::scene::Component, public platform::scene::SingleInstance<MessagingModal> {
+class MessagingModal : public platform::scene::Component,
+                       public platform::scene::SingleInstance<MessagingModal> {
 public:
     MessagingModal() : lifecycle(*this) {}
 

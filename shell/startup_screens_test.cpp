@@ -60,16 +60,18 @@ protected:
     /// `splashAt` is then the moment it opened.
     void Start() {
         Scenes::LoadBuiltinAssets();
-        platform::scene::SceneManager::RegisterScene(Scenes::UISceneName, [this](platform::scene::Scene& scene) {
-            Scenes::BuildUIScene(scene);
-            // The scene being built is not the active one yet: its objects are found from its roots.
-            GameObject* views = nullptr;
-            for (GameObject* root : scene.GetRootGameObjects())
-                if (root->Name() == "Canvas") views = &root->GetTransform().Find("ViewManager")->GetGameObject();
-            ASSERT_NE(views, nullptr);
-            for (const char* name : {"CubCreatorView", "CubSelectorView"})
-                MakeView(name, *views).AddComponent<StandInView>().trace = &trace;
-        });
+        platform::scene::SceneManager::RegisterScene(
+            Scenes::UISceneName, [this](platform::scene::Scene& scene) {
+                Scenes::BuildUIScene(scene);
+                // The scene being built is not the active one yet: its objects are found from its roots.
+                GameObject* views = nullptr;
+                for (GameObject* root : scene.GetRootGameObjects())
+                    if (root->Name() == "Canvas")
+                        views = &root->GetTransform().Find("ViewManager")->GetGameObject();
+                ASSERT_NE(views, nullptr);
+                for (const char* name : {"CubCreatorView", "CubSelectorView"})
+                    MakeView(name, *views).AddComponent<StandInView>().trace = &trace;
+            });
         auto load = platform::scene::SceneManager::LoadSceneAsync(Scenes::UISceneName);
         ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
         ASSERT_TRUE(load.IsCompletedSuccessfully()) << platform::core::FullText(load.Exception());
@@ -97,7 +99,8 @@ protected:
         ASSERT_TRUE(created.IsCompletedSuccessfully()) << platform::core::FullText(created.Exception());
     }
     /// A session of an earlier run on this device, restored at the start of this one.
-    void SignedInEarlier(const std::string& email, const std::vector<std::pair<std::string, std::int32_t>>& deviceCubs) {
+    void SignedInEarlier(const std::string& email,
+                         const std::vector<std::pair<std::string, std::int32_t>>& deviceCubs) {
         const auto created = App().Auth().CreateUserWithEmailAndPassword(email, Password);
         ASSERT_TRUE(Await(created));
         ASSERT_TRUE(created.IsCompletedSuccessfully()) << platform::core::FullText(created.Exception());
@@ -150,14 +153,16 @@ protected:
 
 TEST_F(StartupScreens, TheSplashShowsTheLogoPlaysItsSoundAndTurnsTheCameraPurpleOnItsTimeline) {
     Start();
-    auto& logo = *Object("Canvas/ViewManager/SplashView/LogoSpine").GetComponent<platform::anim::UiSkeleton>();
+    auto& logo =
+        *Object("Canvas/ViewManager/SplashView/LogoSpine").GetComponent<platform::anim::UiSkeleton>();
     std::vector<std::string> samples;
     auto sample = [&] {
         const auto& c = logo.GetSkeleton().GetColor();
         const auto entry = logo.GetAnimationState().GetCurrent(0);
         const auto& bg = platform::scene::Camera::Main()->BackgroundColor;
-        samples.push_back(fmt::format("{} logo {} {} {} {} anim {} camera {:.3f} {:.3f} {:.3f}", NowMs() - splashAt,
-                                      c.R, c.G, c.B, c.A, entry ? entry->AnimationName() : "none", bg.r, bg.g, bg.b));
+        samples.push_back(fmt::format("{} logo {} {} {} {} anim {} camera {:.3f} {:.3f} {:.3f}",
+                                      NowMs() - splashAt, c.R, c.G, c.B, c.A,
+                                      entry ? entry->AnimationName() : "none", bg.r, bg.g, bg.b));
     };
     sample();
     for (std::int64_t ms : {99, 101, 199, 201, 3949, 3951}) At(splashAt + ms, sample);
@@ -235,9 +240,12 @@ TEST_F(StartupScreens, ASignedInSplashTakesTheCubRoute) {
 
 TEST_F(StartupScreens, TheIntroVideoShowsItsClipFromPreparedAndItsBarFollowsTheFrames) {
     const std::int64_t introAt = StartAtIntro();
-    auto& image = *Object("Canvas/ViewManager/IntroVideoView/Video/Player").GetComponent<platform::ui::RawImage>();
-    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player").GetComponent<platform::media::VideoPlayer>();
-    auto& bar = platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar"));
+    auto& image =
+        *Object("Canvas/ViewManager/IntroVideoView/Video/Player").GetComponent<platform::ui::RawImage>();
+    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player")
+                        .GetComponent<platform::media::VideoPlayer>();
+    auto& bar =
+        platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar"));
     EXPECT_FALSE(IntroVideoView::Instance()->IsBusy());
     EXPECT_EQ(Alpha("Canvas/ViewManager/IntroVideoView/VideoProgress"), 1);
     EXPECT_FALSE(Object("Canvas/ViewManager/IntroVideoView/SkipButton").ActiveSelf());
@@ -261,14 +269,16 @@ TEST_F(StartupScreens, TheSkipButtonStaysHiddenFor8500MsThenFadesInAndASkipOpens
     const std::string skip = "Canvas/ViewManager/IntroVideoView/SkipButton";
     std::vector<std::string> samples;
     auto sample = [&] {
-        samples.push_back(fmt::format("{} {} {:.2f}", NowMs() - introAt, Object(skip).ActiveSelf(), Alpha(skip)));
+        samples.push_back(
+            fmt::format("{} {} {:.2f}", NowMs() - introAt, Object(skip).ActiveSelf(), Alpha(skip)));
     };
     for (std::int64_t ms : {8499, 8500, 8600, 8700}) At(introAt + ms, sample);
     RunMs(8800);
     EXPECT_THAT(samples, ElementsAre(::testing::StartsWith("8499 false"), "8500 true 0.00", "8600 true 0.50",
                                      "8700 true 1.00"));
     ClickAt(introAt + 9000, skip);
-    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player").GetComponent<platform::media::VideoPlayer>();
+    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player")
+                        .GetComponent<platform::media::VideoPlayer>();
     EXPECT_TRUE(IntroVideoView::Instance()->IsBusy());
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(platform::media::AudioLog::Current().CountOf("Tap"), 1u);
@@ -284,7 +294,8 @@ TEST_F(StartupScreens, TheSkipButtonStaysHiddenFor8500MsThenFadesInAndASkipOpens
 
 TEST_F(StartupScreens, TheEndOfTheClipOpensTheSignInWithoutATap) {
     const std::int64_t introAt = StartAtIntro();
-    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player").GetComponent<platform::media::VideoPlayer>();
+    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player")
+                        .GetComponent<platform::media::VideoPlayer>();
     ASSERT_TRUE(RunUntil([&] { return IntroVideoView::Instance()->IsBusy(); }, 40'000));
     // Prepared at 100 ms, 30 s of clip.
     EXPECT_EQ(NowMs() - introAt, 30'100);
@@ -300,7 +311,9 @@ TEST_F(StartupScreens, AVideoErrorOnlyLogsItsLineAndTheSkipButtonStillComes) {
     RunMs(8600);
     EXPECT_TRUE(LoggedAt(platform::core::LogLevel::Error, "errorReceived: codec not supported"));
     EXPECT_EQ(ShownViews(), std::vector<std::string>{"IntroVideoView"});
-    EXPECT_EQ(platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar")).Width(), 0);
+    EXPECT_EQ(platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar"))
+                  .Width(),
+              0);
     EXPECT_TRUE(Object("Canvas/ViewManager/IntroVideoView/SkipButton").ActiveSelf());
     EXPECT_LT(NowMs() - introAt, 8700);
 }
@@ -313,16 +326,21 @@ TEST_F(StartupScreens, LeavingTheIntroVideoCancelsItsPendingSkipButtonAndAReopen
     ViewManager::OpenView("IntroVideoView");
     const std::int64_t reopenedAt = WaitFor("IntroVideoView");
     const std::string skip = "Canvas/ViewManager/IntroVideoView/SkipButton";
-    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player").GetComponent<platform::media::VideoPlayer>();
+    auto& player = *Object("Canvas/ViewManager/IntroVideoView/Video/Player")
+                        .GetComponent<platform::media::VideoPlayer>();
     std::vector<std::string> samples;
     // The first opening's showing would have come at 8500 ms after it.
     for (std::int64_t at : {introAt + 8600, reopenedAt + 8499, reopenedAt + 8501})
-        At(at, [&, at] { samples.push_back(fmt::format("{} {}", at - reopenedAt, Object(skip).ActiveSelf())); });
+        At(at,
+           [&, at] { samples.push_back(fmt::format("{} {}", at - reopenedAt, Object(skip).ActiveSelf())); });
     RunMs(120);
     EXPECT_LT(player.Frame(), 3);
-    EXPECT_EQ(platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar")).Width(), 0);
+    EXPECT_EQ(platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar"))
+                  .Width(),
+              0);
     RunMs(8500);
-    EXPECT_THAT(samples, ElementsAre(fmt::format("{} false", introAt + 8600 - reopenedAt), "8499 false", "8501 true"));
+    EXPECT_THAT(samples,
+                ElementsAre(fmt::format("{} false", introAt + 8600 - reopenedAt), "8499 false", "8501 true"));
 }
 
 // ---- the welcome screen ----
@@ -334,7 +352,8 @@ TEST_F(StartupScreens, TheWelcomeScreenCelebratesAfter500MsAndTakesTheCubRoute80
     WaitFor("CubCreatorView");
     EXPECT_THAT(PlaysSince(welcomeAt), ElementsAre("500 Celebration", "500 Welcome"));
     // The route starts 8500 ms after the opening; the creator opens behind the 200 ms cover.
-    EXPECT_THAT(trace, ElementsAre(fmt::format("{} CubCreatorView(creating true Name)", welcomeAt + 8500 + 200)));
+    EXPECT_THAT(trace,
+                ElementsAre(fmt::format("{} CubCreatorView(creating true Name)", welcomeAt + 8500 + 200)));
 }
 
 // ---- the notifications prompt ----
@@ -350,7 +369,8 @@ TEST_F(StartupScreens, ThePromptIgnoresTapsUntilItHasPoppedInAndAnswersOnceByIts
         std::vector<std::string> answers;
         RunMs(6000);  // past the end of an earlier "StayInTheLoop"
         const std::int64_t openedAt = NowMs();
-        MessagingModal::OpenModal([&](bool answer) { answers.push_back(fmt::format("{} {}", NowMs() - openedAt, answer)); });
+        MessagingModal::OpenModal(
+            [&](bool answer) { answers.push_back(fmt::format("{} {}", NowMs() - openedAt, answer)); });
         EXPECT_TRUE(MessagingModal::Instance()->IsBusy());
         const std::string path = std::string("Modals/MessagingModal/Container/") + c.button;
         ClickAt(openedAt + 300, path);
@@ -448,8 +468,8 @@ TEST_F(StartupScreens, TheCountdownPunchesThreeDigitsCallsBackAt3sAndFadesOut) {
     // A tenth into each punch the scale is on the punch curve towards 1.3; each punch ends back at 1.
     for (std::int64_t ms : {100, 999, 1100, 2100, 2999, 3000, 3499, 3600, 3700})
         At(openedAt + ms, [&, ms] {
-            samples.push_back(fmt::format("{} {} {:.3f} {:.3f} {}", ms, digit(), ScaleX(number), Alpha(overlay),
-                                          Object(overlay).ActiveSelf()));
+            samples.push_back(fmt::format("{} {} {:.3f} {:.3f} {}", ms, digit(), ScaleX(number),
+                                          Alpha(overlay), Object(overlay).ActiveSelf()));
         });
     RunMs(100);
     // A second opening during the count is ignored.
@@ -457,14 +477,16 @@ TEST_F(StartupScreens, TheCountdownPunchesThreeDigitsCallsBackAt3sAndFadesOut) {
     RunMs(3700);
     const float punched = 1 + 0.3f * platform::tween::Evaluate(platform::tween::Ease::Punch, 0.1f);
     const float fadeHalf = 1 - (1 - 0.5f * 0.5f * 0.5f);
-    EXPECT_THAT(samples,
-                ElementsAre(fmt::format("100 3 {:.3f} 1.000 true", punched), ::testing::StartsWith("999 3 "),
-                            fmt::format("1100 2 {:.3f} 1.000 true", punched),
-                            fmt::format("2100 1 {:.3f} 1.000 true", punched), ::testing::StartsWith("2999 1 "),
-                            "3000 1 1.000 1.000 true", "3499 1 1.000 1.000 true",
-                            fmt::format("3600 1 1.000 {:.3f} true", fadeHalf), "3700 1 1.000 0.000 false"));
+    EXPECT_THAT(
+        samples,
+        ElementsAre(fmt::format("100 3 {:.3f} 1.000 true", punched), ::testing::StartsWith("999 3 "),
+                    fmt::format("1100 2 {:.3f} 1.000 true", punched),
+                    fmt::format("2100 1 {:.3f} 1.000 true", punched), ::testing::StartsWith("2999 1 "),
+                    "3000 1 1.000 1.000 true", "3499 1 1.000 1.000 true",
+                    fmt::format("3600 1 1.000 {:.3f} true", fadeHalf), "3700 1 1.000 0.000 false"));
     EXPECT_THAT(calls, ElementsAre(3000));
-    EXPECT_TRUE(LoggedAt(platform::core::LogLevel::Warning, "CountdownModal.OpenModal() called while counting"));
+    EXPECT_TRUE(
+        LoggedAt(platform::core::LogLevel::Warning, "CountdownModal.OpenModal() called while counting"));
     EXPECT_EQ(platform::media::AudioLog::Current().CountOf("Countdown"), 1u);
 }
 
@@ -473,7 +495,8 @@ TEST_F(StartupScreens, TheCountdownPunchesThreeDigitsCallsBackAt3sAndFadesOut) {
 TEST_F(StartupScreens, TheProgressBarIsAsWideAsItsShareOfTheFrames) {
     StartAtIntro();
     auto& progress = *Object("Canvas/ViewManager/IntroVideoView/VideoProgress").GetComponent<VideoProgress>();
-    auto& bar = platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar"));
+    auto& bar =
+        platform::ui::RectTransform::Of(Object("Canvas/ViewManager/IntroVideoView/VideoProgress/Bar"));
     const float height = bar.Size().y;
     struct Case {
         std::int64_t max, value;

@@ -19,7 +19,8 @@ void VideoProgress::SetValue(std::int64_t value) {
     const platform::ui::RectTransform* parentRect =
         parent ? platform::ui::RectTransform::Find(parent->GetGameObject()) : nullptr;
     const float parentWidth = parentRect ? parentRect->GetRect().width : 0;
-    const double share = static_cast<double>(std::clamp<std::int64_t>(value, 0, Max)) / static_cast<double>(Max);
+    const double share =
+        static_cast<double>(std::clamp<std::int64_t>(value, 0, Max)) / static_cast<double>(Max);
     bar->SetWidth(static_cast<float>(parentWidth * share));
 }
 

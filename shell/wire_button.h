@@ -11,7 +11,8 @@
 namespace Ostrevan {
 
 template <class T>
-bool WireButton(const platform::scene::Transform& root, std::string_view path, T* screen, void (T::*method)()) {
+bool WireButton(const platform::scene::Transform& root, std::string_view path, T* screen,
+                void (T::*method)()) {
     platform::scene::Transform* child = root.Find(path);
     auto* button = child ? child->GetGameObject().GetComponent<platform::ui::Button>() : nullptr;
     if (!button) return false;
