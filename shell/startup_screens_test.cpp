@@ -59,7 +59,6 @@ protected:
     /// Loads "UIScene" as the run's first scene (with the stand-ins) and waits for the splash to open;
     /// `splashAt` is then the moment it opened.
     void Start() {
-        Scenes::LoadBuiltinAssets();
         platform::scene::SceneManager::RegisterScene(
             Scenes::UISceneName, [this](platform::scene::Scene& scene) {
                 Scenes::BuildUIScene(scene);
@@ -105,8 +104,14 @@ protected:
         ASSERT_TRUE(Await(created));
         ASSERT_TRUE(created.IsCompletedSuccessfully()) << platform::core::FullText(created.Exception());
         if (!deviceCubs.empty()) WriteDeviceCubs(deviceCubs);
+        RestartRun();
+    }
+    /// An app restart with the fixture's frames and the built-in assets. The new run has a loop of its
+    /// own: the fixture's `loop` (and `At`) are the first run's.
+    void RestartRun() {
         Restart();
-        loop.SetFrameLength(platform::core::Milliseconds(1));
+        bench.Loop().SetFrameLength(platform::core::Milliseconds(1));
+        Scenes::LoadBuiltinAssets();
     }
 
     static std::int64_t PlayedAt(const std::string& clip) {
@@ -230,9 +235,7 @@ TEST_F(StartupScreens, ASignedInSplashTakesTheCubRoute) {
         ASSERT_EQ(trace.size(), 1u);
         EXPECT_EQ(trace[0], fmt::format("{} {}", splashAt + 3950 + 200, c.opened));
         EXPECT_EQ(FadeTransition::FadeColor(), Colors::Purple);
-        Restart();
-        loop.SetFrameLength(platform::core::Milliseconds(1));
-        Scenes::LoadBuiltinAssets();
+        RestartRun();
     }
 }
 
