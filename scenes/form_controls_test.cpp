@@ -36,7 +36,14 @@ protected:
         ShellTest::SetUp();
         loop.SetTimeZone(std::chrono::hours(-10), "Pacific/Honolulu");
         Scenes::LoadBuiltinAssets();
-        Scenes::RegisterScenes();
+        // The form controls alone: without the splash, whose route covers the screen with the fade at
+        // about 4 s, the scene opens no start view.
+        platform::scene::SceneManager::RegisterScene(Scenes::UISceneName, [](platform::scene::Scene& scene) {
+            Scenes::BuildUIScene(scene);
+            for (GameObject* root : scene.GetRootGameObjects())
+                if (auto* navigator = root->GetComponentInChildren<ViewManager>(true))
+                    navigator->HasSplashView = false;
+        });
         auto load = platform::scene::SceneManager::LoadSceneAsync(Scenes::UISceneName);
         ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
         ASSERT_TRUE(load.IsCompletedSuccessfully()) << platform::core::FullText(load.Exception());

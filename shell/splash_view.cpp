@@ -9,6 +9,7 @@
 #include "platform/scene/camera.h"
 #include "shell/audio_manager.h"
 #include "shell/cub_route.h"
+#include "shell/ui_color.h"
 #include "shell/view_manager.h"
 #include "state/catalogues/colors.h"
 #include "state/log.h"
@@ -36,10 +37,8 @@ platform::core::Task<> SplashView::Run() {
     co_await platform::core::Delay(LogoSoundMs);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Logo");
     co_await platform::core::Delay(RouteMs);
-    if (platform::scene::Camera* camera = platform::scene::Camera::Main()) {
-        const Color purple = Colors::Purple.ToColor();
-        camera->BackgroundColor = {purple.r, purple.g, purple.b, purple.a};
-    }
+    if (platform::scene::Camera* camera = platform::scene::Camera::Main())
+        camera->BackgroundColor = Drawn(Colors::Purple);
     if (Auth::Status() != AuthStatus::Authed) {
         ViewManager::OpenViewFade2("IntroVideoView", Colors::Purple);
         co_return;
