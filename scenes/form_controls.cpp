@@ -7,16 +7,15 @@
 
 #include "platform/device/calendar.h"
 #include "platform/ui/button.h"
-#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/scene_parts.h"
 #include "shell/birth_year_check.h"
 #include "shell/guard_modal.h"
 #include "shell/keyboard_modal.h"
 #include "shell/keypad_key.h"
-#include "shell/modal_container.h"
 #include "shell/picker_modal.h"
 #include "shell/year_digit2.h"
 
@@ -31,17 +30,6 @@ namespace {
 /// How many years the year picker offers before "older".
 constexpr int PickerYears = 90;
 
-GameObject& MakeBox(const std::string& name, GameObject& parent, Vector2 size, Vector2 position,
-                    std::string_view sprite = {}) {
-    GameObject& object = platform::ui::CreateUiObject(name, parent);
-    auto& rect = RectTransform::Of(object);
-    rect.SetSize(size);
-    rect.SetAnchoredPosition(position);
-    auto& image = object.AddComponent<platform::ui::Image>();
-    if (!sprite.empty()) image.SetSprite(sprite);
-    return object;
-}
-
 platform::ui::Text& MakeLabel(const std::string& name, GameObject& parent, Vector2 size, std::string text) {
     GameObject& object = platform::ui::CreateUiObject(name, parent);
     RectTransform::Of(object).SetSize(size);
@@ -50,18 +38,6 @@ platform::ui::Text& MakeLabel(const std::string& name, GameObject& parent, Vecto
     // Labels are drawn, not tapped: the key or button under them takes the touch.
     label.SetRaycastTarget(false);
     return label;
-}
-
-/// A hidden-at-set-up modal: a full-screen backdrop with its canvas group and the card "Container".
-GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardSize,
-                      std::string_view cardSprite, GameObject*& card) {
-    GameObject& modal = platform::ui::CreateUiObject(name, parent);
-    RectTransform::Of(modal).Stretch();
-    modal.AddComponent<platform::ui::Image>().SetSprite("ModalBackdrop");
-    modal.AddComponent<platform::ui::CanvasGroup>();
-    card = &MakeBox("Container", modal, cardSize, {0, 0}, cardSprite);
-    card->AddComponent<Container>();
-    return modal;
 }
 
 /// A key of the keypad family with its "Shadow" and, unless it has none, its label.

@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "shell/curtain_transition.h"
 #include "shell/fade_transition.h"
+#include "shell/modal_container.h"
 #include "shell/portrait_canvas.h"
 #include "shell/scene_config.h"
 #include "shell/ui_color.h"
@@ -17,6 +18,7 @@
 namespace Ostrevan::Scenes {
 
 using platform::scene::GameObject;
+using platform::scene::Vector2;
 using platform::ui::RectTransform;
 
 namespace {
@@ -106,6 +108,28 @@ GameObject& MakePortraitCanvas() {
     object.AddComponent<PortraitCanvas>();
     MakeFadeTransition(PortraitCanvas::TransitionName, object);
     return object;
+}
+
+GameObject& MakeBox(const std::string& name, GameObject& parent, Vector2 size, Vector2 position,
+                    std::string_view sprite) {
+    GameObject& object = platform::ui::CreateUiObject(name, parent);
+    auto& rect = RectTransform::Of(object);
+    rect.SetSize(size);
+    rect.SetAnchoredPosition(position);
+    auto& image = object.AddComponent<platform::ui::Image>();
+    if (!sprite.empty()) image.SetSprite(sprite);
+    return object;
+}
+
+GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardSize,
+                      std::string_view cardSprite, GameObject*& card) {
+    GameObject& modal = platform::ui::CreateUiObject(name, parent);
+    RectTransform::Of(modal).Stretch();
+    modal.AddComponent<platform::ui::Image>().SetSprite("ModalBackdrop");
+    modal.AddComponent<platform::ui::CanvasGroup>();
+    card = &MakeBox("Container", modal, cardSize, {0, 0}, cardSprite);
+    card->AddComponent<Container>();
+    return modal;
 }
 
 AudioManager& MakeAudioManager() {

@@ -4,10 +4,12 @@
 // builder only creates objects and sets fields; nothing here runs a hook.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/vector.h"
 #include "shell/audio_manager.h"
 #include "shell/scene_config.h"
 #include "shell/view_manager.h"
@@ -44,6 +46,16 @@ platform::scene::GameObject& MakeCurtainTransition(const std::string& name,
 void MakeLocationTransitions(platform::scene::GameObject& parent);
 /// "PortraitCanvas" (a root canvas above the landscape views) with its "FadeTransitionPortrait".
 platform::scene::GameObject& MakePortraitCanvas();
+/// An image of `size` at the anchored `position` under `parent`, showing `sprite` when one is named.
+platform::scene::GameObject& MakeBox(const std::string& name, platform::scene::GameObject& parent,
+                                     platform::scene::Vector2 size, platform::scene::Vector2 position,
+                                     std::string_view sprite = {});
+/// A modal of the shell's kind (its own set-up hides it): a full-screen backdrop with its canvas group,
+/// and its card "Container" of `cardSize` in `cardSprite`, which keeps its clicks from the backdrop;
+/// `card` is set to the card.
+platform::scene::GameObject& MakeModal(const std::string& name, platform::scene::GameObject& parent,
+                                       platform::scene::Vector2 cardSize, std::string_view cardSprite,
+                                       platform::scene::GameObject*& card);
 /// "AudioManager": a service whose lists the caller fills.
 AudioManager& MakeAudioManager();
 

@@ -16,7 +16,6 @@
 #include "shell/feature_modal.h"
 #include "shell/intro_video_view.h"
 #include "shell/messaging_modal.h"
-#include "shell/modal_container.h"
 #include "shell/splash_view.h"
 #include "shell/video_progress.h"
 #include "shell/welcome_view.h"
@@ -32,31 +31,12 @@ namespace {
 /// Above the landscape views and the portrait canvas.
 constexpr int ModalsSortingOrder = 20;
 
-GameObject& MakeImage(const std::string& name, GameObject& parent, const char* sprite, Vector2 size) {
-    GameObject& object = platform::ui::CreateUiObject(name, parent);
-    RectTransform::Of(object).SetSize(size);
-    object.AddComponent<platform::ui::Image>().SetSprite(sprite);
-    return object;
-}
-
+/// A button of `size` at the anchored position `at`.
 GameObject& MakeButton(const std::string& name, GameObject& parent, const char* sprite, Vector2 size,
                        Vector2 at) {
-    GameObject& object = MakeImage(name, parent, sprite, size);
-    RectTransform::Of(object).SetAnchoredPosition(at);
+    GameObject& object = MakeBox(name, parent, size, at, sprite);
     object.AddComponent<platform::ui::Button>();
     return object;
-}
-
-/// A modal (its set-up hides it) over the whole screen: its backdrop takes the clicks beside the content, its
-/// "Container" (which keeps its own clicks) holds the content.
-GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 containerSize) {
-    GameObject& modal = platform::ui::CreateUiObject(name, parent);
-    RectTransform::Of(modal).Stretch();
-    modal.AddComponent<platform::ui::Image>().SetSprite("ModalBackdrop");
-    modal.AddComponent<platform::ui::CanvasGroup>();
-    GameObject& container = MakeImage("Container", modal, "ModalPanel", containerSize);
-    container.AddComponent<Container>();
-    return modal;
 }
 
 void MakeSplash(GameObject& views) {
@@ -79,12 +59,12 @@ void MakeIntroVideo(GameObject& views) {
     player.AddComponent<platform::ui::RawImage>().SetColor(platform::scene::Color::Black());
     player.AddComponent<platform::media::VideoPlayer>().SetClip(platform::media::VideoClip::Load("Intro"));
 
-    GameObject& progress = MakeImage("VideoProgress", view, "VideoProgressTrack", {1600, 16});
+    GameObject& progress = MakeBox("VideoProgress", view, {1600, 16}, {0, 0}, "VideoProgressTrack");
     auto& track = RectTransform::Of(progress);
     track.SetAnchors({0.5f, 0}, {0.5f, 0});
     track.SetAnchoredPosition({0, 60});
     progress.AddComponent<platform::ui::CanvasGroup>();
-    GameObject& bar = MakeImage("Bar", progress, "VideoProgressBar", {0, 16});
+    GameObject& bar = MakeBox("Bar", progress, {0, 16}, {0, 0}, "VideoProgressBar");
     auto& barRect = RectTransform::Of(bar);
     barRect.SetAnchors({0, 0.5f}, {0, 0.5f});
     barRect.SetPivot({0, 0.5f});
@@ -102,21 +82,20 @@ void MakeWelcome(GameObject& views) {
 }
 
 void MakeMessagingModal(GameObject& canvas) {
-    GameObject& modal = MakeModal("MessagingModal", canvas, {1200, 800});
-    GameObject& container = modal.GetTransform().Find("Container")->GetGameObject();
-    MakeButton("CloseButton", container, "CloseButton", {120, 120}, {540, 340});
-    MakeButton("SubmitButton", container, "SubmitButton", {360, 120}, {0, -300});
+    GameObject* container = nullptr;
+    GameObject& modal = MakeModal("MessagingModal", canvas, {1200, 800}, "ModalPanel", container);
+    MakeButton("CloseButton", *container, "CloseButton", {120, 120}, {540, 340});
+    MakeButton("SubmitButton", *container, "SubmitButton", {360, 120}, {0, -300});
     modal.AddComponent<MessagingModal>();
 }
 
 void MakeFeatureModal(GameObject& canvas) {
-    GameObject& modal = MakeModal("FeatureModal", canvas, {1200, 800});
-    GameObject& container = modal.GetTransform().Find("Container")->GetGameObject();
-    MakeButton("CloseButton", container, "CloseButton", {120, 120}, {540, 340});
-    GameObject& mask = MakeImage("Mask", container, "FeatureMap", {900, 500});
-    MakeImage("Pin", mask, "FeaturePin", {96, 128});
-    GameObject& sticker = MakeImage("Sticker", container, "FeatureSticker", {320, 320});
-    RectTransform::Of(sticker).SetAnchoredPosition({420, -260});
+    GameObject* container = nullptr;
+    GameObject& modal = MakeModal("FeatureModal", canvas, {1200, 800}, "ModalPanel", container);
+    MakeButton("CloseButton", *container, "CloseButton", {120, 120}, {540, 340});
+    GameObject& mask = MakeBox("Mask", *container, {900, 500}, {0, 0}, "FeatureMap");
+    MakeBox("Pin", mask, {96, 128}, {0, 0}, "FeaturePin");
+    MakeBox("Sticker", *container, {320, 320}, {420, -260}, "FeatureSticker");
     modal.AddComponent<FeatureModal>();
 }
 
@@ -124,7 +103,7 @@ void MakeCountdown(GameObject& canvas) {
     GameObject& overlay = platform::ui::CreateUiObject("CountdownModal", canvas);
     RectTransform::Of(overlay).Stretch();
     overlay.AddComponent<platform::ui::CanvasGroup>();
-    GameObject& number = MakeImage("Number", overlay, "CountdownNumber", {400, 400});
+    GameObject& number = MakeBox("Number", overlay, {400, 400}, {0, 0}, "CountdownNumber");
     GameObject& digit = platform::ui::CreateUiObject("Text", number);
     RectTransform::Of(digit).Stretch();
     digit.AddComponent<platform::ui::Text>().SetFontSize(300);
