@@ -1,6 +1,5 @@
 #include "state/extension.h"
 
-#include "platform/core/text.h"
 #include "platform/device/device.h"
 
 namespace Ostrevan {
@@ -8,7 +7,7 @@ namespace Ostrevan {
 std::string Extension::Capitalise(std::string_view value, bool preserveCase) {
     const auto& culture = platform::device::Device::Current().CurrentCulture;
     if (preserveCase) return culture.ToTitleCase(value);
-    return culture.ToTitleCase(platform::core::ToLowerInvariant(value));
+    return culture.ToTitleCase(culture.ToLower(value));
 }
 
 }  // namespace Ostrevan

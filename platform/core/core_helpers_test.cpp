@@ -53,6 +53,27 @@ TEST(TextHelpers, Utf16CountingTrimmingAndNumbers) {
     EXPECT_EQ(FormatNumber(3.0), "3");
 }
 
+// Invariant casing is one code point for one, the same in every culture (e-mails are compared by it),
+// over every script that has case; white space is Unicode's.
+TEST(TextHelpers, InvariantCasingAndWhiteSpaceCoverEveryScript) {
+    const std::pair<const char*, const char*> lower[] = {
+        {"\u0401\u041B\u041A\u0410@\u041F\u0420\u0418\u041C\u0415\u0420.\u0420\u0424",
+         "\u0451\u043B\u043A\u0430@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444"},
+        {"\u0386\u0388\u038F", "\u03AC\u03AD\u03CE"},  // Greek capitals with tonos
+        {"\u0531\u0532", "\u0561\u0562"},              // Armenian
+        {"\u01C4\u0181\u0187", "\u01C6\u0253\u0188"},  // Latin Extended-B
+        {"\uFF21\uFF22", "\uFF41\uFF42"},              // full-width
+        {"I\u0130\u0131", "ii\u0131"},                 // no Turkish rule, no combining dot
+    };
+    for (const auto& [in, out] : lower) EXPECT_EQ(ToLowerInvariant(in), out) << in;
+    EXPECT_EQ(ToUpperInvariant("\u0451\u0561\uFF41\u00DF"), "\u0401\u0531\uFF21\u00DF");
+    for (char32_t c : {U'\t', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u2007', U'\u2029', U'\u3000'})
+        EXPECT_TRUE(IsWhiteSpace(c)) << static_cast<std::uint32_t>(c);
+    for (char32_t c : {U'a', U'\u180E', U'\u200B', U'\uFEFF', U'_'})
+        EXPECT_FALSE(IsWhiteSpace(c)) << static_cast<std::uint32_t>(c);
+    EXPECT_EQ(Trim("\u3000\u205F Anna \u1680"), "Anna");
+}
+
 // Malformed sequences of every kind, at the start, after ASCII and after a whole word of ASCII (which the
 // quick check reads a word at a time).
 TEST(TextHelpers, Utf8ValidationRefusesEveryMalformedSequence) {

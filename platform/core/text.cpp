@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
 namespace platform::core {
 
@@ -76,25 +77,7 @@ std::string Utf16Prefix(std::string_view s, std::size_t units) {
 }
 
 bool IsWhiteSpace(char32_t c) {
-    switch (c) {
-        case 0x09:
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x20:
-        case 0x85:
-        case 0xA0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
-    }
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
 std::string Trim(std::string_view s) {
@@ -113,41 +96,23 @@ std::string Trim(std::string_view s) {
 }
 
 namespace {
-template <class F>
-std::string MapCase(std::string_view s, F map) {
+// Simple (one for one) case mappings: the same in every culture, and never longer than the input.
+template <UChar32 (*Map)(UChar32)>
+std::string MapCase(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t pos = 0; pos < s.size();) AppendUtf8(out, map(DecodeUtf8(s, pos)));
+    for (std::size_t pos = 0; pos < s.size();)
+        AppendUtf8(out, static_cast<char32_t>(Map(static_cast<UChar32>(DecodeUtf8(s, pos)))));
     return out;
 }
 }  // namespace
 
 std::string ToLowerInvariant(std::string_view s) {
-    return MapCase(s, [](char32_t c) -> char32_t {
-        if (c >= 'A' && c <= 'Z') return c + 32;
-        if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-            const bool evenUpper = (c < 0x139) || (c > 0x148 && c < 0x179);
-            if (evenUpper ? (c % 2 == 0) : (c % 2 == 1)) return c + 1;
-        }
-        if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-        if (c >= 0x410 && c <= 0x42F) return c + 32;
-        return c;
-    });
+    return MapCase<u_tolower>(s);
 }
 
 std::string ToUpperInvariant(std::string_view s) {
-    return MapCase(s, [](char32_t c) -> char32_t {
-        if (c >= 'a' && c <= 'z') return c - 32;
-        if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-        if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-            const bool evenUpper = (c < 0x139) || (c > 0x148 && c < 0x179);
-            if (evenUpper ? (c % 2 == 1) : (c % 2 == 0)) return c - 1;
-        }
-        if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 32;
-        if (c >= 0x430 && c <= 0x44F) return c - 32;
-        return c;
-    });
+    return MapCase<u_toupper>(s);
 }
 
 std::string FormatNumber(std::int64_t value) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text and number helpers shared by every layer: UTF-16 counting (where a rule counts characters),
-// Unicode trimming, invariant lower-casing, and the one number format of logs and texts.
+// Unicode trimming, invariant casing (both from ICU's character data), and the one number format of
+// logs and texts. Casing by a culture's rules is the device culture's (platform/device/culture.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,10 @@ std::size_t Utf16Length(std::string_view utf8);
 std::string Utf16Prefix(std::string_view utf8, std::size_t units);
 /// Removes leading and trailing Unicode white space.
 std::string Trim(std::string_view utf8);
-/// True for a code point .NET counts as white space.
+/// True for a code point of Unicode's White_Space property (what .NET and `\s` count as white space).
 bool IsWhiteSpace(char32_t c);
-/// ASCII and Latin-1/Latin Extended-A lower-casing, independent of any culture.
+/// Casing one code point for one by Unicode's simple mappings, independent of any culture (no Turkish
+/// dotless i, no final sigma): what e-mails are compared by.
 std::string ToLowerInvariant(std::string_view utf8);
 std::string ToUpperInvariant(std::string_view utf8);
 /// Integers in decimal.

@@ -1,20 +1,36 @@
 #include "platform/device/culture.h"
 
-#include "platform/core/text.h"
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 
 namespace platform::device {
 namespace {
 
-bool IsWordChar(char32_t c) {
-    if (c == '\'' || c == 0x2019) return true;
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-    return c >= 0xC0 && c != 0xD7 && c != 0xF7 && !core::IsWhiteSpace(c) && !(c >= 0x2000 && c <= 0x206F);
+// The culture's name is a language tag ("tr-TR"); one ICU cannot read cases by the root rules.
+icu::Locale LocaleOf(const std::string& name) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(name, status);
+    return U_SUCCESS(status) ? locale : icu::Locale::getRoot();
 }
 
-std::string Encode(char32_t c) {
-    std::string s;
-    core::AppendUtf8(s, c);
-    return s;
+std::string Utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Text made of upper-case letters and caseless characters, with at least one letter that has case.
+bool IsAllCapitals(const icu::UnicodeString& word) {
+    bool cased = false;
+    for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
+        const UChar32 c = word.char32At(i);
+        if (u_isULowercase(c) || u_istitle(c)) return false;
+        cased |= u_isUUppercase(c);
+    }
+    return cased;
 }
 
 }  // namespace
@@ -24,36 +40,33 @@ void Culture::Set(std::string cultureName, std::string uiCultureName) {
     uiName = std::move(uiCultureName);
 }
 
+std::string Culture::ToLower(std::string_view text) const {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+    return Utf8(u.toLower(LocaleOf(name)));
+}
+
+std::string Culture::ToUpper(std::string_view text) const {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+    return Utf8(u.toUpper(LocaleOf(name)));
+}
+
 std::string Culture::ToTitleCase(std::string_view text) const {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t next = pos;
-        const char32_t c = core::DecodeUtf8(text, next);
-        if (!IsWordChar(c)) {
-            out.append(text.substr(pos, next - pos));
-            pos = next;
-            continue;
-        }
-        std::size_t end = pos;
-        while (end < text.size()) {
-            std::size_t probe = end;
-            if (!IsWordChar(core::DecodeUtf8(text, probe))) break;
-            end = probe;
-        }
-        const std::string_view word = text.substr(pos, end - pos);
-        const std::string upper = core::ToUpperInvariant(word);
-        if (upper == word && core::ToLowerInvariant(word) != word) {
-            out.append(word);  // an acronym
-        } else {
-            std::size_t first = 0;
-            const char32_t head = core::DecodeUtf8(word, first);
-            out += core::ToUpperInvariant(Encode(head));
-            out += core::ToLowerInvariant(word.substr(first));
-        }
-        pos = end;
+    const icu::Locale locale = LocaleOf(name);
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(locale, status));
+    if (U_FAILURE(status) || !words) return std::string(text);
+    words->setText(u);
+    icu::UnicodeString out;
+    for (int32_t start = words->first(), end = words->next(); end != icu::BreakIterator::DONE;
+         start = end, end = words->next()) {
+        icu::UnicodeString part(u, start, end - start);
+        // Each word is cased on its own, so its end is the end a final sigma looks for.
+        if (words->getRuleStatus() != UBRK_WORD_NONE && !IsAllCapitals(part))
+            part.toTitle(nullptr, locale, U_TITLECASE_WHOLE_STRING);
+        out += part;
     }
-    return out;
+    return Utf8(out);
 }
 
 }  // namespace platform::device

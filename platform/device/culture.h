@@ -1,6 +1,8 @@
 #pragma once
-// The device's culture: its name, the UI culture's name and title casing. Deterministic, so tests and
-// every device give the same result for the same culture name.
+// The device's culture: its name, the UI culture's name, and casing by its rules (ICU's data for the
+// culture's language: Turkish dotted and dotless i, Greek final sigma, Dutch IJ, ...). Deterministic, so
+// tests and every device give the same result for the same culture name; a name ICU does not know
+// cases by the root rules.
 
 #include <string>
 #include <string_view>
@@ -13,9 +15,11 @@ public:
     const std::string& UiName() const { return uiName; }
     void Set(std::string cultureName, std::string uiCultureName);
 
-    /// Title casing: the first letter of every word upper case and the rest lower case; a word written
-    /// wholly in capitals is taken for an acronym and kept. Words are runs of letters, digits and
-    /// apostrophes.
+    /// Full lower and upper casing by the culture's rules (the length may change: "ß" upper is "SS").
+    std::string ToLower(std::string_view text) const;
+    std::string ToUpper(std::string_view text) const;
+    /// Title casing: the first letter of every word by the culture's title case and the rest lower case;
+    /// a word written wholly in capitals is taken for an acronym and kept. Words are Unicode's.
     std::string ToTitleCase(std::string_view text) const;
 
 private:
