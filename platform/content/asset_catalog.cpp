@@ -138,7 +138,7 @@ Manifest Manifest::Parse(std::string_view text) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers beyond a double (out_of_range)
         throw AssetError(std::string("Bad asset manifest: ") + e.what());
     }
     if (!root.is_object()) Fail("top level", "not an object");

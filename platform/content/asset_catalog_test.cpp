@@ -58,8 +58,19 @@ TEST(AssetCatalog, MissingAssetsAndMalformedManifestsGiveClearErrors) {
         R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "alphaMask": {"width": 2, "height": 1, "rows": ["0"]}}}})",
         R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "color": "red"}}})",
         R"({"label": "x", "videos": {"v": {"frames": 1.5, "frameRate": 30}}})",
+        R"({"label": "x", "sounds": {"a": {"length": 1e400}}})",  // beyond a double
+        "{\"label\": \"\xFF\"}",                                  // not UTF-8
     };
-    for (const char* text : bad) EXPECT_THROW(Manifest::Parse(text), AssetError) << text;
+    for (const char* text : bad) {
+        try {
+            (void)Manifest::Parse(text);
+            ADD_FAILURE() << "parsed: " << text;
+        } catch (const AssetError& e) {
+            EXPECT_EQ(e.Message().rfind("Bad asset manifest", 0), 0u) << e.Message();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << text << " threw " << e.what();
+        }
+    }
 }
 
 }  // namespace
