@@ -465,5 +465,23 @@ TEST_F(AuthSession, ClaimsComeFromTheTokensPaddedBase64UrlPayload) {
                  platform::core::ApplicationError);
 }
 
+// A token's payload is plain JSON: keys that begin with "$" are claims like any other (the cloud's stored
+// documents tag values that way, the tokens do not).
+TEST(AuthClaims, DollarKeysInTheTokenAreOrdinaryClaims) {
+    const std::string json = R"({"ccUserId":"u1","$t":"x","prefs":{"$t":"soon"},"$$":{"$d":"NaN"}})";
+    const FirebaseClaims claims =
+        Auth::GetClaimsFromToken("h." + platform::cloud::Base64UrlEncode(json) + ".s");
+    EXPECT_EQ(claims.ccUserId, "u1");
+    const std::string provider = R"({"firebase":{"$s":null,"sign_in_provider":"password"}})";
+    EXPECT_EQ(Auth::GetClaimsFromToken("h." + platform::cloud::Base64UrlEncode(provider) + ".s")
+                  .firebase.sign_in_provider,
+              "password");
+    // Nesting far beyond any claim is refused, not followed down the stack.
+    const std::string deep =
+        R"({"ccUserId":"u1","a":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}";
+    EXPECT_THROW(Auth::GetClaimsFromToken("h." + platform::cloud::Base64UrlEncode(deep) + ".s"),
+                 platform::core::ApplicationError);
+}
+
 }  // namespace
 }  // namespace Ostrevan

@@ -1,7 +1,7 @@
 #include "backend/firebase_claims.h"
 
 #include "platform/cloud/crypto.h"
-#include "platform/cloud/value_codec.h"
+#include "platform/cloud/id_token.h"
 #include "platform/core/error.h"
 #include "state/db_fields.h"
 
@@ -29,15 +29,11 @@ FirebaseClaims FirebaseClaims::FromToken(std::string_view token) {
     const std::optional<std::string> json = platform::cloud::Base64UrlDecode(payload);
     if (payload.empty() || !json)
         throw platform::core::ApplicationError("The ID token's payload is not base64url text");
-    platform::cloud::Value value;
-    try {
-        value = platform::cloud::DecodeValue(*json);
-    } catch (...) {
-        throw platform::core::ApplicationError("The ID token's payload is not JSON",
-                                               std::current_exception());
-    }
-    if (!value.IsMap()) throw platform::core::ApplicationError("The ID token's payload is not a JSON object");
-    return FromMap(value.AsMap());
+    const std::optional<platform::cloud::Value> value = platform::cloud::ReadJson(*json);
+    if (!value) throw platform::core::ApplicationError("The ID token's payload is not JSON");
+    if (!value->IsMap())
+        throw platform::core::ApplicationError("The ID token's payload is not a JSON object");
+    return FromMap(value->AsMap());
 }
 
 }  // namespace Ostrevan

@@ -43,7 +43,14 @@ Json ToJson(const Value& v) {
     }
 }
 
-Value FromJson(const Json& j) {
+// Deeper than any token or claim nests; what goes beyond is refused before the recursion can exhaust
+// the stack.
+constexpr int MaxJsonDepth = 64;
+
+struct TooDeep {};
+
+Value FromJson(const Json& j, int depth = 0) {
+    if (depth > MaxJsonDepth) throw TooDeep{};
     switch (j.type()) {
         case Json::value_t::boolean:
             return Value(j.get<bool>());
@@ -57,12 +64,12 @@ Value FromJson(const Json& j) {
             return Value(j.get<std::string>());
         case Json::value_t::object: {
             Map out;
-            for (auto it = j.begin(); it != j.end(); ++it) out.Set(it.key(), FromJson(it.value()));
+            for (auto it = j.begin(); it != j.end(); ++it) out.Set(it.key(), FromJson(it.value(), depth + 1));
             return Value(std::move(out));
         }
         case Json::value_t::array: {
             Array out;
-            for (const auto& item : j) out.push_back(FromJson(item));
+            for (const auto& item : j) out.push_back(FromJson(item, depth + 1));
             return Value(std::move(out));
         }
         default:
@@ -78,17 +85,22 @@ const std::string& Header() {
 std::optional<Map> ParsePayload(std::string_view encoded) {
     const auto bytes = Base64UrlDecode(encoded);
     if (!bytes) return std::nullopt;
-    try {
-        const Json j = Json::parse(*bytes);
-        if (!j.is_object()) return std::nullopt;
-        Value v = FromJson(j);
-        return std::move(v.AsMap());
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+    std::optional<Value> v = ReadJson(*bytes);
+    if (!v || !v->IsMap()) return std::nullopt;
+    return std::move(v->AsMap());
 }
 
 }  // namespace
+
+std::optional<Value> ReadJson(std::string_view text) {
+    try {
+        return FromJson(Json::parse(text));
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    }
+}
 
 TokenSigner::TokenSigner(const std::filesystem::path& secretFile) {
     EnsureSodium();

@@ -32,5 +32,8 @@ private:
 
 /// The payload of any JWT without checking its signature (what a client reads of its own token).
 std::optional<Map> ReadTokenPayload(std::string_view token);
+/// Plain JSON as token payloads hold it (no tagged values: a "$" key is a key), or none when the text
+/// is not JSON or nests deeper than 64 levels.
+std::optional<Value> ReadJson(std::string_view text);
 
 }  // namespace platform::cloud
