@@ -32,3 +32,21 @@ function(ov_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# ov_fuzz(NAME SOURCES ... DEPS ... [INSTRUMENT ...]): a libFuzzer program, built only with OSTREVAN_FUZZ
+# (clang) into <build>/fuzz/NAME, which scripts/test runs on its committed seeds; the INSTRUMENT
+# libraries are compiled with coverage feedback for it.
+function(ov_fuzz name)
+  if(NOT OSTREVAN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;INSTRUMENT" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ov_options ${A_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  foreach(library IN LISTS A_INSTRUMENT)
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+endfunction()
