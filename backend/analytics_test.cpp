@@ -91,10 +91,10 @@ TEST_F(AnalyticsTest, InitSendsAppLaunchedOnceAndASecondInitOnlyLogsItsStart) {
     EXPECT_EQ(Events()[0].Parameters, (P{{"version", "2.4.1"}, {"platform", "other"}}));
     const auto lines = Lines();
     EXPECT_THAT(
-        std::vector<testing::GameLogLine>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
-        ElementsAre(testing::Info("Analytics.Init() - Start..."),
-                    testing::Info("Analytics.Init() - Complete"),
-                    testing::Info("Analytics.Init() - Start...")));
+        std::vector<testing_support::LogLine>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
+        ElementsAre(testing_support::Info("Analytics.Init() - Start..."),
+                    testing_support::Info("Analytics.Init() - Complete"),
+                    testing_support::Info("Analytics.Init() - Start...")));
 }
 
 TEST_F(AnalyticsTest, WithoutBackendEventsStayOffForTheRun) {

@@ -19,10 +19,10 @@ using platform::cloud::Value;
 using platform::core::LogLevel;
 using platform::core::Task;
 using ::testing::ElementsAre;
-using testing::Info;
+using testing_support::Info;
 using ::testing::IsEmpty;
 using testing::SessionTest;
-using testing::Warning;
+using testing_support::Warning;
 
 class AuthOperations : public SessionTest {
 protected:

@@ -17,13 +17,13 @@ using platform::cloud::Map;
 using platform::cloud::Value;
 using platform::core::LogLevel;
 using ::testing::ElementsAre;
-using testing::Error;
-using testing::Info;
+using testing_support::Error;
+using testing_support::Info;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 using testing::SessionTest;
 using testing::StatusRecorder;
-using testing::Warning;
+using testing_support::Warning;
 
 using AuthSession = SessionTest;
 

@@ -53,7 +53,7 @@ struct StoreEvents {
 
 class CloudCubs : public testing::SignedInTest {
 protected:
-    std::shared_ptr<Cub> NewCub(const std::string& name) { return Await(CubStore::CreateCub(name, 2016, 3)); }
+    std::shared_ptr<Cub> NewCub(const std::string& name) { return Result(CubStore::CreateCub(name, 2016, 3)); }
     Map Document(const Cub& cub) {
         auto doc = OnServer("cubs/" + cub.CubId.value_or(""));
         EXPECT_TRUE(doc) << cub.Name;
@@ -62,7 +62,7 @@ protected:
     /// Another device signed in to the account of `name` (which must exist).
     std::unique_ptr<platform::cloud::App> SecondDevice(const std::string& name) {
         auto device = MakeDevice("tablet");
-        Await(device->Auth().SignInWithEmailAndPassword(name + "@" + StaffDomain, "secret-pass"));
+        Result(device->Auth().SignInWithEmailAndPassword(name + "@" + StaffDomain, "secret-pass"));
         return device;
     }
     std::size_t CountOf(const std::string& message) { return LogStartingWith(message).size(); }
@@ -95,21 +95,21 @@ TEST_F(CloudCubs, ASignedInCubIsCreatedEditedAndCompletedThroughItsDocument) {
     EXPECT_EQ(*OnServer("cubs/" + *mia->CubId + "/rewards/Welcome")->Find("count"), Value(0));
 
     // Each edit completes once the listener has refreshed the cub from the written document.
-    Await(mia->Update("Maya"));
+    Result(mia->Update("Maya"));
     EXPECT_EQ(mia->Name, "Maya");
-    Await(mia->Update("Maya", 2017, 5));
+    Result(mia->Update("Maya", 2017, 5));
     EXPECT_EQ(mia->Born, "2017-05");
-    Await(mia->Update("Maya", "Head/girl2", "Body/body2Outfit1", 1, 2, 3));
+    Result(mia->Update("Maya", "Head/girl2", "Body/body2Outfit1", 1, 2, 3));
     EXPECT_EQ(std::tie(mia->HeadSkinName, mia->OutfitColorIndex), std::tuple("Head/girl2", 3));
     const DateTime touched = mia->UpdatedAt;
-    Await(mia->Touch());
+    Result(mia->Touch());
     EXPECT_NE(mia->UpdatedAt, touched);
 
     // Hotspot completions write their own path only; a repeated one writes nothing.
-    Await(mia->MarkHotspotSeen(Location::Arctic, Hotspot::Literacy));
-    Await(mia->MarkHotspotSeen(Location::Arctic, Hotspot::Numeracy));
+    Result(mia->MarkHotspotSeen(Location::Arctic, Hotspot::Literacy));
+    Result(mia->MarkHotspotSeen(Location::Arctic, Hotspot::Numeracy));
     const std::size_t writes = CountOf("Before UpdateDbCubNosync()");
-    Await(mia->MarkHotspotSeen(Location::Arctic, Hotspot::Literacy));
+    Result(mia->MarkHotspotSeen(Location::Arctic, Hotspot::Literacy));
     EXPECT_EQ(CountOf("Before UpdateDbCubNosync()"), writes);
     Flush();
     const Map edited = Document(*mia);
@@ -129,7 +129,7 @@ TEST_F(CloudCubs, ASignedInCubIsCreatedEditedAndCompletedThroughItsDocument) {
     // A whole location replaces that location's map and nothing else.
     LocationData city(Location::City);
     city.Hotspots.Find(Hotspot::RunnerGame)->IsComplete = true;
-    Await(CubData::UpdateLocation(*mia->CubId, Location::City, city));
+    Result(CubData::UpdateLocation(*mia->CubId, Location::City, city));
     Flush();
     const Map locations = Document(*mia).Find("locations")->AsMap();
     EXPECT_EQ(*locations.Find("City"), Value(city.ToDictionary()));
@@ -144,8 +144,8 @@ TEST_F(CloudCubs, ListeningAgainStopsTheListenerBeforeIt) {
     const std::string me = SignIn("mia");
     CloudCubData cubs;
     Heard first, second;
-    Await(cubs.Listen(me, first.Handlers()));
-    Await(cubs.Listen(me, second.Handlers()));
+    Result(cubs.Listen(me, first.Handlers()));
+    Result(cubs.Listen(me, second.Handlers()));
     NewCub("Mia");
     bench.RunMs(500);
     EXPECT_TRUE(second.Has("added Mia"));
@@ -170,7 +170,7 @@ TEST_F(CloudCubs, StarsSavedOnPauseCompleteWithoutTheCacheRead) {
     EXPECT_EQ(*doc.Find("starCounts"), Value(Map{{"bonusCount", 10}, {"Arctic", 3}}));
 
     mia->OnStarCollected();
-    Await(CubStore::SaveStarCount());
+    Result(CubStore::SaveStarCount());
     EXPECT_THAT(LogStartingWith("After GetSnapshotAsync()"), SizeIs(1));
     EXPECT_EQ(mia->StarCount, 14) << "the refresh from the document keeps the counters";
     Flush();
@@ -198,17 +198,17 @@ TEST_F(CloudCubs, OfflineEditsCompleteFromTheCacheAndReachTheServerOnReconnect) 
     const auto mia = NewCub("Mia");
     Global::SetCurrentLocation(Location::City);
     CubStore::SetSelectedCub(mia);
-    Await(mia->Rewards.IsLoadedTask());
+    Result(mia->Rewards.IsLoadedTask());
     Flush();
 
     Device().Link().SetOnline(false);
-    Await(mia->Update("Maya"));
-    Await(mia->Update("Maya", 2018, 7));
-    Await(mia->Update("Maya", "Head/girl1", "Body/body3Outfit2", 2, 2, 2));
-    Await(CubStore::MarkHotspotSeen(Hotspot::RunnerGame));
+    Result(mia->Update("Maya"));
+    Result(mia->Update("Maya", 2018, 7));
+    Result(mia->Update("Maya", "Head/girl1", "Body/body3Outfit2", 2, 2, 2));
+    Result(CubStore::MarkHotspotSeen(Hotspot::RunnerGame));
     for (int i = 0; i < 100; ++i) mia->OnStarCollected();
-    Await(CubStore::SaveStarCount());
-    const auto tree = Await(mia->CreateReward(RewardMeta::Rewards()[2]));
+    Result(CubStore::SaveStarCount());
+    const auto tree = Result(mia->CreateReward(RewardMeta::Rewards()[2]));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->Type, RewardType::Tree);
     EXPECT_EQ(mia->TreeCount, 1);
@@ -231,7 +231,7 @@ TEST_F(CloudCubs, ARejectedWriteShowsAsOneErrorLineWithItsTag) {
     SignIn("mia");
     const auto mia = NewCub("Mia");
     CubStore::SetSelectedCub(mia);
-    Await(mia->Rewards.IsLoadedTask());
+    Result(mia->Rewards.IsLoadedTask());
     Flush();
     struct Case {
         const char* tag;
@@ -250,7 +250,7 @@ TEST_F(CloudCubs, ARejectedWriteShowsAsOneErrorLineWithItsTag) {
         SCOPED_TRACE(c.tag);
         const std::size_t before = Errors().size();
         Device().Link().RejectNextWrites(1);
-        Await(c.write());
+        Result(c.write());
         Flush();
         bench.RunMs(100);
         const auto errors = Errors();
@@ -271,7 +271,7 @@ TEST_F(CloudCubs, TwoDevicesOfOneAccountSeeEachOthersCubs) {
     ASSERT_EQ(AccountIdOf(*tablet), me);
     CloudCubData tabletCubs([&]() -> platform::cloud::App& { return *tablet; });
     Heard heard;
-    Await(tabletCubs.Listen(me, heard.Handlers()));
+    Result(tabletCubs.Listen(me, heard.Handlers()));
     StoreEvents events;
     events.Subscribe();
 
@@ -279,15 +279,15 @@ TEST_F(CloudCubs, TwoDevicesOfOneAccountSeeEachOthersCubs) {
     EXPECT_TRUE(bench.RunUntil([&] { return heard.Has("added Mia"); }));
 
     // The tablet's cub and its edit of the phone's cub reach the phone's store.
-    Await(tabletCubs.CreateCub("Leo", "", "Head/boy2", "Body/body1Outfit2", 0, 1, 2));
-    Await(tabletCubs.UpdateCub(*mia->CubId, "Maya"));
+    Result(tabletCubs.CreateCub("Leo", "", "Head/boy2", "Body/body1Outfit2", 0, 1, 2));
+    Result(tabletCubs.UpdateCub(*mia->CubId, "Maya"));
     ASSERT_TRUE(bench.RunUntil([&] { return Names() == std::vector<std::string>{"Maya", "Leo"}; }));
     EXPECT_THAT(events.Lines, ::testing::Contains("added Leo"));
     EXPECT_THAT(events.Lines, ::testing::Contains("updated Maya"));
     EXPECT_EQ(CubStore::Cubs()->operator[](1)->HeadSkinName, "Head/boy2");
 
     // And the phone's edit reaches the tablet.
-    Await(mia->Update("Mina"));
+    Result(mia->Update("Mina"));
     EXPECT_TRUE(bench.RunUntil([&] { return heard.Has("updated Mina"); }));
     EXPECT_TRUE(heard.Has("added Leo"));
     EXPECT_THAT(heard.Lines, ::testing::Not(::testing::Contains(StartsWith("removed"))));
@@ -305,12 +305,12 @@ TEST_F(CloudCubs, RemovingACubKeepsItsDocumentAndRewardsForTheAccountsStillHoldi
         {{platform::cloud::WriteKind::Update, "cubs/" + *mia->CubId, Map{{"users." + dad, "Active"}}}});
     CloudCubData theirCubs([&]() -> platform::cloud::App& { return *other; });
     Heard theirs;
-    Await(theirCubs.Listen(dad, theirs.Handlers()));
+    Result(theirCubs.Listen(dad, theirs.Handlers()));
     ASSERT_THAT(theirs.Lines, ElementsAre("added Mia"));
     StoreEvents events;
     events.Subscribe();
 
-    Await(mia->Remove());
+    Result(mia->Remove());
     EXPECT_THAT(Names(), IsEmpty()) << "the account's listener removed it";
     EXPECT_THAT(events.Lines, ElementsAre("removed Mia"));
     Flush();
@@ -328,7 +328,7 @@ class CloudUpload : public CloudCubs {
 protected:
     /// A signed-out cub saved in the device file.
     std::shared_ptr<Cub> DeviceCub(const std::string& name) {
-        return Await(CubStore::CreateCub(name, "Head/girl1", "Body/body1Outfit1", 1, 1, 1));
+        return Result(CubStore::CreateCub(name, "Head/girl1", "Body/body1Outfit1", 1, 1, 1));
     }
     /// Every document the upload can write, as paths, in path order.
     std::vector<std::string> UploadedPaths() {
@@ -359,7 +359,7 @@ protected:
 TEST_F(CloudUpload, TwoDeviceCubsBecomeTwoDocumentsInOrderEachWithItsRewardsAndTheWelcomeLast) {
     const auto mia = DeviceCub("Mia");
     mia->AddBonusStars(60);
-    const auto outfit = Await(mia->CreateReward(RewardMeta::Rewards()[1]));
+    const auto outfit = Result(mia->CreateReward(RewardMeta::Rewards()[1]));
     DeviceCub("Leo");
     const std::string me = SignUp(Device(), "mia");
 
@@ -395,7 +395,7 @@ TEST_F(CloudUpload, TwoDeviceCubsBecomeTwoDocumentsInOrderEachWithItsRewardsAndT
         Device().Link().ReleaseAcknowledgements(1);
     }
     Device().Link().HoldAcknowledgements(false);
-    Await(load);
+    Result(load);
     SettleSignedIn(me);
 
     EXPECT_FALSE(std::filesystem::exists(CubsFile()));
@@ -443,7 +443,7 @@ TEST_F(CloudUpload, AnUploadThatFailedAtAnyWriteLeavesExactlyTwoCubsWithTheirRew
 
         // The failed sign-in ends signed out; the next one uploads again.
         SignOut();
-        Await(StartSignIn(account));
+        Result(StartSignIn(account));
         SettleSignedIn(account);
         EXPECT_EQ(AccountOnServer(account), (std::vector<std::pair<std::string, std::vector<std::string>>>{
                                                 {"Leo", {"0", "Welcome"}}, {"Mia", {"0", "Welcome"}}}));
@@ -467,7 +467,7 @@ TEST_F(CloudUpload, AnotherAccountUploadsTheCubsOfAFailedUploadAsItsOwnDocuments
     Device().Auth().SignOut();
 
     const std::string dad = SignUp(Device(), "dad");
-    Await(StartSignIn(dad));
+    Result(StartSignIn(dad));
     SettleSignedIn(dad);
     const auto mine = ActiveCubsOnServer(dad);
     ASSERT_THAT(mine, SizeIs(1));

@@ -15,7 +15,7 @@ using ::testing::IsEmpty;
 
 class CloudRewards : public testing::SignedInTest {
 protected:
-    std::shared_ptr<Cub> NewCub(const std::string& name) { return Await(CubStore::CreateCub(name, 2016, 3)); }
+    std::shared_ptr<Cub> NewCub(const std::string& name) { return Result(CubStore::CreateCub(name, 2016, 3)); }
 
     /// The list as "count type typeId" lines, in list order.
     static std::vector<std::string> Lines(const RewardList& rewards) {
@@ -37,19 +37,19 @@ TEST_F(CloudRewards, SelectingACubFollowsItsRewardsAndDeselectingStopsAndEmpties
     EXPECT_TRUE(mia->Rewards.Empty()) << "an unselected signed-in cub follows no rewards";
 
     CubStore::SetSelectedCub(mia);
-    Await(mia->Rewards.IsLoadedTask());
+    Result(mia->Rewards.IsLoadedTask());
     EXPECT_THAT(Lines(mia->Rewards), ElementsAre("0 Badge OstreVan", "0 Badge Welcome"));
 
     // A ladder step is its own document, in the list by the time its creation completes.
-    const auto outfit = Await(mia->CreateReward(RewardMeta::Rewards()[1]));
+    const auto outfit = Result(mia->CreateReward(RewardMeta::Rewards()[1]));
     ASSERT_NE(outfit, nullptr);
     EXPECT_EQ(outfit->RewardId, "50");
     EXPECT_EQ(mia->Rewards.FindReward("50"), outfit);
-    const auto tree = Await(mia->CreateReward(RewardMeta::Rewards()[2]));
+    const auto tree = Result(mia->CreateReward(RewardMeta::Rewards()[2]));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(mia->TreeCount, 1) << "the tree count follows the tree rewards";
     // The same step again replaces its document; the list keeps one reward of that count.
-    const auto again = Await(mia->CreateReward(RewardMeta::Rewards()[1]));
+    const auto again = Result(mia->CreateReward(RewardMeta::Rewards()[1]));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(mia->Rewards.Count(), 4u);
     Flush();
@@ -62,25 +62,25 @@ TEST_F(CloudRewards, SelectingACubFollowsItsRewardsAndDeselectingStopsAndEmpties
 
     // A reward that another device writes reaches the selected cub's list.
     const auto tablet = MakeDevice("tablet");
-    Await(tablet->Auth().SignInWithEmailAndPassword(std::string("mia@") + StaffDomain, "secret-pass"));
+    Result(tablet->Auth().SignInWithEmailAndPassword(std::string("mia@") + StaffDomain, "secret-pass"));
     CloudRewardData tabletRewards([&]() -> platform::cloud::App& { return *tablet; });
-    Await(tabletRewards.Create(*mia->CubId, 150, RewardType::Card, "Sloth", std::nullopt));
+    Result(tabletRewards.Create(*mia->CubId, 150, RewardType::Card, "Sloth", std::nullopt));
     EXPECT_TRUE(bench.RunUntil([&] { return mia->Rewards.FindReward(150) != nullptr; }));
     EXPECT_EQ(Lines(mia->Rewards).back(), "150 Card Sloth");
 
     // Deselecting stops the listener and empties the list until the cub is selected again.
     CubStore::SetSelectedCub(leo);
     EXPECT_TRUE(mia->Rewards.Empty());
-    Await(leo->Rewards.IsLoadedTask());
+    Result(leo->Rewards.IsLoadedTask());
     EXPECT_THAT(Lines(leo->Rewards), ElementsAre("0 Badge OstreVan", "0 Badge Welcome"));
-    Await(tabletRewards.Create(*mia->CubId, 200, RewardType::Outfit, "HoodieRed", std::nullopt));
+    Result(tabletRewards.Create(*mia->CubId, 200, RewardType::Outfit, "HoodieRed", std::nullopt));
     bench.RunMs(500);
     EXPECT_TRUE(mia->Rewards.Empty());
     EXPECT_FALSE(mia->Rewards.IsLoadedTask().IsCompleted());
 
     // Selected again, it follows them again: the cached ones at once, then what the server adds.
     CubStore::SetSelectedCub(mia);
-    Await(mia->Rewards.IsLoadedTask());
+    Result(mia->Rewards.IsLoadedTask());
     EXPECT_GE(mia->Rewards.Count(), 5u);
     EXPECT_TRUE(bench.RunUntil([&] { return mia->Rewards.Count() == 6; }));
     EXPECT_EQ(mia->Rewards.StarCountMax(), 200);
@@ -117,7 +117,7 @@ TEST_F(CloudRewards, SelectingACubAwardsTheStepsItMissedAndTheWelcomeBadgeAtItsT
     const std::size_t writes = LogStartingWith("Before UpdateDbCubNosync()").size();
     CubStore::SetSelectedCub(nullptr);
     CubStore::SetSelectedCub(ava);
-    Await(ava->Rewards.IsLoadedTask());
+    Result(ava->Rewards.IsLoadedTask());
     bench.RunMs(500);
     Flush();
     EXPECT_EQ(LogStartingWith("Before UpdateDbCubNosync()").size(), writes);
@@ -147,7 +147,7 @@ TEST_F(CloudRewards, ARewardsLoadEndsAsCancelledWhenItsListenerStopsBeforeTheFir
     CubStore::SetSelectedCub(mia);
     const auto third = mia->Rewards.IsLoadedTask();
     RewardList other;
-    Finish(other.Listen(*leo->CubId));
+    Await(other.Listen(*leo->CubId));
     EXPECT_TRUE(third.IsCanceled());
     EXPECT_TRUE(other.IsLoadedTask().IsCompletedSuccessfully());
 

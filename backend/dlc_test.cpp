@@ -12,7 +12,7 @@
 #include "platform/device/device.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 #include "tests/support/test_bench.h"
 
 namespace Ostrevan {
@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::content::ContentDelivery;
-using testing::GameLog;
-using testing::GameLogLine;
+using testing_support::LogLines;
+using testing_support::LogLine;
 
 constexpr std::size_t kLabelBytes = 8000;
 constexpr std::int64_t kRate = 3000;  // bytes per second: 1500 bytes between two progress reports
@@ -112,13 +112,13 @@ protected:
     bool RunUntilSettled(LocationDlc& dlc) {
         return bench.RunUntil([&] { return dlc.Status() != DlcStatus::Downloading; }, 60'000);
     }
-    std::vector<GameLogLine> LogFrom(std::size_t first) {
-        auto lines = GameLog(bench.Context());
+    std::vector<LogLine> LogFrom(std::size_t first) {
+        auto lines = LogLines(bench.Context());
         return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
     }
     std::size_t LogSize() { return bench.Context().Log().Entries().size(); }
-    std::size_t Count(const GameLogLine& line) {
-        const auto lines = GameLog(bench.Context());
+    std::size_t Count(const LogLine& line) {
+        const auto lines = LogLines(bench.Context());
         return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
     }
 
@@ -138,20 +138,20 @@ TEST_F(DlcTest, StartUpGivesEveryLocationItsStatusOneAtATime) {
     EXPECT_EQ(Statuses(),
               (std::vector<DlcStatus>{Complete, Ready, Complete, Ready, Ready, Ready, Complete, Ready}));
     const std::string t = "0.016666667";  // the initialisation and every query complete in the first frame
-    EXPECT_EQ(GameLog(bench.Context()),
-              (std::vector<GameLogLine>{
-                  testing::Info("Dlc.Init() - Start..."),
-                  testing::Info("Dlc.Init() - Initialize Complete " + t),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for Rainforest Complete " + t + " 0"),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for Arctic Ready " + t + " 0"),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for City Complete " + t + " 0"),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for GreatBarrierReef Ready " + t + " 0"),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for Serengeti Ready " + t + " 0"),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for NewYorkCity Ready " + t + " 0"),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for Galapagos Complete " + t + " 0"),
-                  testing::Info("Dlc.Init() - GetDlcStatusAsync() for Tahiti Ready " + t + " 0"),
-                  testing::Info("Dlc.Init() - Complete " + t),
-                  testing::Info("Dlc.Init() - Complete (Global) " + t),
+    EXPECT_EQ(LogLines(bench.Context()),
+              (std::vector<LogLine>{
+                  testing_support::Info("Dlc.Init() - Start..."),
+                  testing_support::Info("Dlc.Init() - Initialize Complete " + t),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Rainforest Complete " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Arctic Ready " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for City Complete " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for GreatBarrierReef Ready " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Serengeti Ready " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for NewYorkCity Ready " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Galapagos Complete " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Tahiti Ready " + t + " 0"),
+                  testing_support::Info("Dlc.Init() - Complete " + t),
+                  testing_support::Info("Dlc.Init() - Complete (Global) " + t),
               }));
     EXPECT_TRUE(platform::content::AssetCatalog::Current().HasLabel("CityAll"));
 
@@ -185,16 +185,16 @@ TEST_F(DlcTest, ADownloadReportsProgressEvery500MsThenOnceMoreAfter250Ms) {
                                            {t0 + 3000, 1.0f, 0.25f}}));
     EXPECT_EQ(pin.statuses, (std::vector<DlcStatus>{Ready, Downloading, Complete}));
     EXPECT_EQ(pin.statusTimes.back(), t0 + 3250);  // after the last report and the handle's release
-    EXPECT_EQ(LogFrom(logStart), (std::vector<GameLogLine>{
-                                     testing::Info("LocationDlc.SetStatus() status: Downloading Arctic"),
-                                     testing::Info("DownloadAsync() DownloadBundles() 1"),
-                                     testing::Info("Arctic Percent: 0.1875"),
-                                     testing::Info("Arctic Percent: 0.375"),
-                                     testing::Info("Arctic Percent: 0.5625"),
-                                     testing::Info("Arctic Percent: 0.75"),
-                                     testing::Info("Arctic Percent: 0.9375"),
-                                     testing::Info("Arctic DownloadedBytes: 8000"),
-                                     testing::Info("LocationDlc.SetStatus() status: Complete Arctic"),
+    EXPECT_EQ(LogFrom(logStart), (std::vector<LogLine>{
+                                     testing_support::Info("LocationDlc.SetStatus() status: Downloading Arctic"),
+                                     testing_support::Info("DownloadAsync() DownloadBundles() 1"),
+                                     testing_support::Info("Arctic Percent: 0.1875"),
+                                     testing_support::Info("Arctic Percent: 0.375"),
+                                     testing_support::Info("Arctic Percent: 0.5625"),
+                                     testing_support::Info("Arctic Percent: 0.75"),
+                                     testing_support::Info("Arctic Percent: 0.9375"),
+                                     testing_support::Info("Arctic DownloadedBytes: 8000"),
+                                     testing_support::Info("LocationDlc.SetStatus() status: Complete Arctic"),
                                  }));
     EXPECT_EQ(arctic.PercentComplete(), 1.0f);
     EXPECT_EQ(ContentDelivery::Current().OpenDownloads(), 0u);
@@ -217,12 +217,12 @@ TEST_F(DlcTest, AFailedDownloadIsRetriedOnceAndEndsReadyOrComplete) {
         LocationDlc& dlc = Dlc::GetLocationDlc(locations[i]);
         PinRecorder pin;
         pin.Watch(dlc);
-        const auto retries = Count(testing::Warning("DownloadAsync() DownloadBundles() 2"));
+        const auto retries = Count(testing_support::Warning("DownloadAsync() DownloadBundles() 2"));
         ContentDelivery::Current().FailNextDownloads(c.failedAttempts, 2000);
         dlc.BeginDownload();
         ASSERT_TRUE(RunUntilSettled(dlc));
         EXPECT_EQ(pin.statuses, (std::vector<DlcStatus>{Ready, Downloading, c.outcome}));
-        EXPECT_EQ(Count(testing::Warning("DownloadAsync() DownloadBundles() 2")) - retries,
+        EXPECT_EQ(Count(testing_support::Warning("DownloadAsync() DownloadBundles() 2")) - retries,
                   c.failedAttempts > 0 ? 1u : 0u);
         EXPECT_EQ(ContentDelivery::Current().IsPresent(Dlc::ContentLabel(locations[i])),
                   c.outcome == Complete);
@@ -254,7 +254,7 @@ TEST_F(DlcTest, ACorruptedStoreFileIsRefusedAndTheLocationStaysReady) {
     ASSERT_TRUE(RunUntilSettled(arctic));
 
     EXPECT_EQ(pin.statuses, (std::vector<DlcStatus>{Ready, Downloading, Ready}));
-    EXPECT_EQ(Count(testing::Warning("DownloadAsync() DownloadBundles() 2")), 1u);
+    EXPECT_EQ(Count(testing_support::Warning("DownloadAsync() DownloadBundles() 2")), 1u);
     EXPECT_EQ(Count({platform::core::LogLevel::Warning,
                      "Content: File 'scene.bin' of label 'ArcticAll' does not match its digest; refused"}),
               2u);
@@ -295,7 +295,7 @@ TEST_F(DlcTest, AFailedSizeQueryCountsAsCompleteOnlyForContentWhollyInTheCache) 
               (std::vector<DlcStatus>{Complete, Ready, Complete, Ready, Ready, Ready, Complete, Ready}));
     for (Location location : {Location::Arctic, Location::City, Location::GreatBarrierReef,
                               Location::Serengeti, Location::NewYorkCity, Location::Tahiti})
-        EXPECT_EQ(Count(testing::Error(
+        EXPECT_EQ(Count(testing_support::Error(
                       "Dlc.GetDlcStatusAsync() GetDownloadSizeAsync() for " + Dlc::ContentLabel(location) +
                       " failed: ContentException: The content store cannot be reached: no network")),
                   1u)
@@ -314,7 +314,7 @@ TEST_F(DlcTest, AFailedSizeQueryCountsAsCompleteOnlyForContentWhollyInTheCache) 
     ASSERT_TRUE(RunUntilSettled(arctic));
     EXPECT_EQ(arctic.Status(), Ready);
     EXPECT_EQ(
-        Count(testing::Error("DownloadAsync() GetDownloadSizeAsync() for ArcticAll failed: ContentException: "
+        Count(testing_support::Error("DownloadAsync() GetDownloadSizeAsync() for ArcticAll failed: ContentException: "
                              "The content store cannot be reached: no network")),
         2u);
 }
@@ -346,8 +346,8 @@ TEST_F(DlcTest, StatusChangedCallsANewSubscriberAtOnceAndNobodyForAnUnchangedSta
     const auto logStart = LogSize();
     dlc.SetStatus(Ready);
     EXPECT_EQ(LogFrom(logStart),
-              (std::vector<GameLogLine>{testing::Info("LocationDlc.SetStatus() status: Ready Arctic"),
-                                        testing::Warning("SetStatus() status not changed Arctic")}));
+              (std::vector<LogLine>{testing_support::Info("LocationDlc.SetStatus() status: Ready Arctic"),
+                                        testing_support::Warning("SetStatus() status not changed Arctic")}));
     EXPECT_EQ(first.statuses.size(), 1u);
     EXPECT_EQ(second.statuses.size(), 1u);
 
@@ -373,11 +373,11 @@ TEST_F(DlcTest, DownloadRequestsThatCannotStartOnlyLogTheirError) {
     const auto logStart = LogSize();
     auto second = arctic.DownloadAsync();
     EXPECT_TRUE(second.IsCompletedSuccessfully());
-    EXPECT_EQ(LogFrom(logStart), (std::vector<GameLogLine>{testing::Error(
+    EXPECT_EQ(LogFrom(logStart), (std::vector<LogLine>{testing_support::Error(
                                      "DownloadAsync() Status must be Ready in order to download")}));
     ASSERT_TRUE(RunUntilSettled(arctic));
     EXPECT_EQ(arctic.Status(), Complete);  // the running download went on undisturbed
-    EXPECT_EQ(Count(testing::Info("Arctic DownloadedBytes: 8000")), 1u);
+    EXPECT_EQ(Count(testing_support::Info("Arctic DownloadedBytes: 8000")), 1u);
 }
 
 TEST_F(DlcTest, GetLocationDlcBeforeStartUpLogsAnError) {
@@ -392,9 +392,9 @@ TEST_F(DlcTest, GetLocationDlcBeforeStartUpLogsAnError) {
     }
     EXPECT_TRUE(bench.LogContains("Dlc.GetLocationDlc() Startup has not completed"));
     StartUp();
-    const auto errors = Count(testing::Error("Dlc.GetLocationDlc() Startup has not completed"));
+    const auto errors = Count(testing_support::Error("Dlc.GetLocationDlc() Startup has not completed"));
     EXPECT_EQ(Dlc::GetLocationDlc(Location::Arctic).GetLocation(), Location::Arctic);
-    EXPECT_EQ(Count(testing::Error("Dlc.GetLocationDlc() Startup has not completed")), errors);
+    EXPECT_EQ(Count(testing_support::Error("Dlc.GetLocationDlc() Startup has not completed")), errors);
 }
 
 // The store the project ships: built from assets/ by the same script scripts/setup runs.
@@ -420,8 +420,8 @@ TEST_F(DlcTest, TheShippedStoreHoldsEveryDownloadableLocationAndDownloadsForReal
     bench.RunUntil([&] { return Dlc::GetLocationDlc(Location::Tahiti).Status() == Complete; }, 120'000);
     EXPECT_EQ(Statuses(), (std::vector<DlcStatus>{Complete, Complete, Complete, Complete, Complete, Complete,
                                                   Complete, Complete}));
-    EXPECT_EQ(Count(testing::Info("Dlc.DownloadAll() - Starting in 5 secs")), 1u);
-    EXPECT_EQ(Count(testing::Info("Dlc.DownloadAll() - Serengeti is starting download")), 1u);
+    EXPECT_EQ(Count(testing_support::Info("Dlc.DownloadAll() - Starting in 5 secs")), 1u);
+    EXPECT_EQ(Count(testing_support::Info("Dlc.DownloadAll() - Serengeti is starting download")), 1u);
     for (const auto& label : labels)
         EXPECT_TRUE(platform::content::AssetCatalog::Current().HasLabel(label)) << label;
 }

@@ -58,7 +58,7 @@ TEST_F(GlobalStartUp, TheFirstUseStampsTheStartAndRunsTheSequenceToItsFirstWaitB
     EXPECT_EQ(Global::TimeFromStart(), 0.0);
     EXPECT_EQ(Global::AppStartTime(), bench.Loop().UtcNow());
     EXPECT_THAT(Lines(),
-                ElementsAre(testing::Info("Global ctor"), testing::Info("Auth.InitFirebase() - Start...")));
+                ElementsAre(testing_support::Info("Global ctor"), testing_support::Info("Auth.InitFirebase() - Start...")));
 
     bench.RunMs(250);
     EXPECT_DOUBLE_EQ(Global::TimeFromStart(), 0.25);
@@ -67,7 +67,7 @@ TEST_F(GlobalStartUp, TheFirstUseStampsTheStartAndRunsTheSequenceToItsFirstWaitB
     Global::SetCurrentLocation(Location::City);
     EXPECT_EQ(Global::CurrentLocation(), Location::City);
     const auto lines = Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), testing::Info("Global ctor")), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), testing_support::Info("Global ctor")), 1);
     EXPECT_EQ(
         std::count_if(lines.begin(), lines.end(),
                       [](const auto& l) { return l.Message.rfind("Auth.InitFirebase() - Start", 0) == 0; }),

@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 class LinksTest : public testing::StartUpTest {
 protected:
     platform::cloud::DynamicLinksClient& Client() { return App().Links(); }
-    std::vector<testing::GameLogLine> LinesFrom(std::size_t first) {
+    std::vector<testing_support::LogLine> LinesFrom(std::size_t first) {
         const auto lines = Lines();
         return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
     }
@@ -36,11 +36,11 @@ TEST_F(LinksTest, ReceivedLinksAreLoggedWithTheirMatchStrength) {
     EXPECT_THAT(
         LinesFrom(first),
         ElementsAre(
-            testing::Info("Links.Init() - Start..."), testing::Info("Links.Init() - Complete"),
-            testing::Info("Links.Init() - Start..."),
-            testing::Info("HandleDynamicLinkReceived() Url: https://ostre-van.local/open?location=Arctic, "
+            testing_support::Info("Links.Init() - Start..."), testing_support::Info("Links.Init() - Complete"),
+            testing_support::Info("Links.Init() - Start..."),
+            testing_support::Info("HandleDynamicLinkReceived() Url: https://ostre-van.local/open?location=Arctic, "
                           "MatchStrength: PerfectMatch"),
-            testing::Info("HandleDynamicLinkReceived() Url: https://ostre-van.local/x, "
+            testing_support::Info("HandleDynamicLinkReceived() Url: https://ostre-van.local/x, "
                           "MatchStrength: WeakMatch")));
     EXPECT_EQ(Client().LinkReceived().HandlerCount(), 1u);
 }
@@ -55,9 +55,9 @@ TEST_F(LinksTest, WithoutBackendNoLinkIsHeard) {
 
     EXPECT_THAT(
         LinesFrom(first),
-        ElementsAre(testing::Info("Links.Init() - Start..."),
-                    testing::Error("Links.Init() - Firebase is not available, dynamic links will not start"),
-                    testing::Info("Links.Init() - Start...")));
+        ElementsAre(testing_support::Info("Links.Init() - Start..."),
+                    testing_support::Error("Links.Init() - Firebase is not available, dynamic links will not start"),
+                    testing_support::Info("Links.Init() - Start...")));
     EXPECT_EQ(Client().LinkReceived().HandlerCount(), 0u);
 }
 

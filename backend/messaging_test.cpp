@@ -21,7 +21,7 @@ protected:
     platform::cloud::MessagingClient& Client() { return App().Messaging(); }
     std::string& Clipboard() { return platform::device::Device::Current().Info.Clipboard; }
     /// The lines logged since `first`.
-    std::vector<testing::GameLogLine> LinesFrom(std::size_t first) {
+    std::vector<testing_support::LogLine> LinesFrom(std::size_t first) {
         const auto lines = Lines();
         return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
     }
@@ -72,8 +72,8 @@ TEST_F(MessagingTest, DisabledMessagingWaitsForSetEnabled) {
     SysConfig::Config().MessagingEnabled = false;
     const auto first = LogSize();
     Messaging::Init();
-    EXPECT_THAT(LinesFrom(first), ElementsAre(testing::Info("Messaging.Init() - Start..."),
-                                              testing::Info("Messaging.Init() - Messaging is not enabled")));
+    EXPECT_THAT(LinesFrom(first), ElementsAre(testing_support::Info("Messaging.Init() - Start..."),
+                                              testing_support::Info("Messaging.Init() - Messaging is not enabled")));
     EXPECT_EQ(Client().TokenReceived().HandlerCount(), 0u);
 
     Messaging::SetEnabled();
@@ -88,7 +88,7 @@ TEST_F(MessagingTest, ASecondInitOnlyLogsItsStart) {
     Messaging::Init();
     const auto first = LogSize();
     Messaging::Init();
-    EXPECT_THAT(LinesFrom(first), ElementsAre(testing::Info("Messaging.Init() - Start...")));
+    EXPECT_THAT(LinesFrom(first), ElementsAre(testing_support::Info("Messaging.Init() - Start...")));
     EXPECT_EQ(Client().TokenReceived().HandlerCount(), 1u);
 }
 
@@ -123,7 +123,7 @@ TEST_F(MessagingTest, AReceivedMessageIsLoggedAsOneEntry) {
         const auto first = LogSize();
         Client().InjectMessage(message);
         bench.RunFrames(1);
-        EXPECT_THAT(LinesFrom(first), ElementsAre(testing::Info(expected)));
+        EXPECT_THAT(LinesFrom(first), ElementsAre(testing_support::Info(expected)));
     }
 }
 

@@ -29,25 +29,25 @@ std::vector<std::string> Names() {
 TEST_F(CubStoreSignedOut, ACubsWholeSignedOutLifeSurvivesARestart) {
     auto mia = NewCub("Mia");
     auto leo = NewCub("Leo");
-    Await(mia->Update("Maya"));
-    Await(mia->Update("Maya", 2016, 3));
-    Await(mia->Update("Maya", "Head/boy3", "Body/body3Outfit1", 4, 5, 6));
+    Result(mia->Update("Maya"));
+    Result(mia->Update("Maya", 2016, 3));
+    Result(mia->Update("Maya", "Head/boy3", "Body/body3Outfit1", 4, 5, 6));
 
     Global::SetCurrentLocation(Location::Arctic);
     CubStore::SetSelectedCub(mia);
-    Await(CubStore::MarkHotspotSeen(Hotspot::Literacy));
+    Result(CubStore::MarkHotspotSeen(Hotspot::Literacy));
     CubStore::OnHotspotLevelCompleted(Hotspot::Literacy, 2);
     for (int i = 0; i < 50; ++i) mia->OnStarCollected();
     const RewardMeta* due = mia->CheckForNewReward();
     ASSERT_NE(due, nullptr);
     EXPECT_EQ(due->Count, 50);
-    const auto outfit = Await(mia->CreateReward(*due));
+    const auto outfit = Result(mia->CreateReward(*due));
     Global::SetCurrentLocation(Location::City);
     for (int i = 0; i < 50; ++i) mia->OnStarCollected();
-    const auto tree = Await(mia->CreateReward(*mia->CheckForNewReward()));
+    const auto tree = Result(mia->CreateReward(*mia->CheckForNewReward()));
     mia->AddBonusStars(10);
-    Await(CubStore::SaveStarCount());
-    Await(leo->Remove());
+    Result(CubStore::SaveStarCount());
+    Result(leo->Remove());
     const int saves = SaveCount();
     // Creation twice, three edits, the seen mark, the outfit, the tree and its count, the counters, the
     // removal.
@@ -92,7 +92,7 @@ TEST_F(CubStoreSignedOut, ALoadWithoutAFileIsEmptyAndALaterLoadReadsWhatWasWritt
     const auto first = NewCub("Mia");
     EXPECT_TRUE(std::filesystem::exists(CubsFile()));
 
-    Await(CubStore::LoadCubs());
+    Result(CubStore::LoadCubs());
     ASSERT_THAT(Names(), ElementsAre("Mia"));
     EXPECT_NE((*CubStore::Cubs())[0], first) << "every load makes new cub objects";
     EXPECT_TRUE(bench.Exceptions().empty());
@@ -136,20 +136,20 @@ TEST_F(CubStoreSignedOut, SignedOutChangesRaiseOnChangedOnlyForProfileAndTreeEdi
     CubStore::OnCubRemoved().Add(&storeCounter, &Counter::OnStoreCub);
 
     NewCub("Leo");
-    Await(mia->Update("Maya"));
-    Await(mia->Update("Maya", 2016, 3));
-    Await(mia->Update("Maya", "Head/boy1", "Body/body1Outfit1", 0, 0, 0));
+    Result(mia->Update("Maya"));
+    Result(mia->Update("Maya", 2016, 3));
+    Result(mia->Update("Maya", "Head/boy1", "Body/body1Outfit1", 0, 0, 0));
     EXPECT_EQ(changed, 3);
-    Await(mia->UpdateTreeCount(2));
+    Result(mia->UpdateTreeCount(2));
     EXPECT_EQ(changed, 4);
-    Await(mia->UpdateTreeCount(3, false));
+    Result(mia->UpdateTreeCount(3, false));
     EXPECT_EQ(changed, 4);
     EXPECT_EQ(mia->TreeCount, 3);
-    Await(mia->MarkHotspotSeen(Location::Rainforest, Hotspot::Animals));
-    Await(mia->SaveStarCount());
-    Await(mia->Touch());
-    Await(mia->ReconcileRewards());
-    Await(mia->Remove());
+    Result(mia->MarkHotspotSeen(Location::Rainforest, Hotspot::Animals));
+    Result(mia->SaveStarCount());
+    Result(mia->Touch());
+    Result(mia->ReconcileRewards());
+    Result(mia->Remove());
     EXPECT_EQ(changed, 4);
     EXPECT_EQ(storeEvents, 0);
     EXPECT_THAT(Names(), ElementsAre("Leo"));
@@ -162,9 +162,9 @@ TEST_F(CubStoreSignedOut, CreatingCubsGivesTheLadderBadgeAndNeverTheWelcomeBadge
         int look;
     };
     const Case cases[] = {
-        {Await(CubStore::CreateCub("Ada", 2013, 5)), "", "Head/boy1", "Body/body1Outfit1", 0},
-        {Await(CubStore::CreateCub("Bo", 2016, 3)), "2016-03", "Head/boy1", "Body/body1Outfit1", 0},
-        {Await(CubStore::CreateCub("Cy", "Head/girl1", "Body/body2Outfit2", 7, 7, 7)), "", "Head/girl1",
+        {Result(CubStore::CreateCub("Ada", 2013, 5)), "", "Head/boy1", "Body/body1Outfit1", 0},
+        {Result(CubStore::CreateCub("Bo", 2016, 3)), "2016-03", "Head/boy1", "Body/body1Outfit1", 0},
+        {Result(CubStore::CreateCub("Cy", "Head/girl1", "Body/body2Outfit2", 7, 7, 7)), "", "Head/girl1",
          "Body/body2Outfit2", 7},
     };
     for (const auto& c : cases) {
@@ -214,22 +214,22 @@ TEST_F(CubStoreSignedOut, SelectionRunsTheHooksOnlyOnAChangeAndRestoresByName) {
     EXPECT_EQ(CubStore::SelectedCub(), mia);
 
     CubStore::Stop();
-    Await(CubStore::LoadCubs());
+    Result(CubStore::LoadCubs());
     EXPECT_EQ(CubStore::SelectedCub(), mia) << "a load keeps the old selection";
     CubStore::RestoreSelectedCub();
     ASSERT_NE(CubStore::SelectedCub(), nullptr);
     EXPECT_NE(CubStore::SelectedCub(), mia);
     EXPECT_EQ(CubStore::SelectedCub()->Name, "Mia");
 
-    Await(CubStore::SelectedCub()->Update("Maya"));
+    Result(CubStore::SelectedCub()->Update("Maya"));
     CubStore::Stop();
     CubStore::RestoreSelectedCub();
     EXPECT_EQ(CubStore::SelectedCub()->Name, "Maya") << "the same object is found by its new name";
     CubStore::SetSelectedCub(CubStore::Cubs()->operator[](1));
     ASSERT_EQ(CubStore::SelectedCub()->Name, "Leo");
     CubStore::Stop();
-    Await(CubStore::LoadCubs());
-    Await((*CubStore::Cubs())[1]->Update("Theo"));
+    Result(CubStore::LoadCubs());
+    Result((*CubStore::Cubs())[1]->Update("Theo"));
     CubStore::RestoreSelectedCub();
     EXPECT_EQ(CubStore::SelectedCub(), nullptr) << "no cub of the remembered name";
     EXPECT_TRUE(Errors().empty());
@@ -241,7 +241,7 @@ TEST_F(CubStoreSignedOut, PendingStoreCallsLogTheirErrorAndCreateNothing) {
     Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None);
     EXPECT_EQ(CubStore::SelectedCub(), mia);
     EXPECT_EQ(CubStore::Cubs()->FindCub("none"), nullptr);
-    EXPECT_EQ(Await(CubStore::CreateCub("Leo", 2016, 3)), nullptr);
+    EXPECT_EQ(Result(CubStore::CreateCub("Leo", 2016, 3)), nullptr);
     EXPECT_THAT(Errors(), ElementsAre("Do not access SelectedCub when AuthStatus.Pending",
                                       "FindCub() called when AuthStatus.Pending",
                                       "CreateCub() called when AuthStatus.Pending"));
@@ -258,8 +258,8 @@ TEST_F(CubStoreSignedOut, QueriesOverAllCubs) {
     mia->AddBonusStars(20);
     EXPECT_TRUE(CubStore::AnyCubHasStars(20));
     EXPECT_FALSE(CubStore::AnyCubHasStars(21));
-    Await(mia->UpdateTreeCount(2));
-    Await(leo->UpdateTreeCount(3));
+    Result(mia->UpdateTreeCount(2));
+    Result(leo->UpdateTreeCount(3));
     EXPECT_EQ(CubStore::GetTreesProtectedCount(), 5);
 }
 
@@ -310,7 +310,7 @@ TEST_F(CubStoreSignedIn, ASignInUploadsTheDeviceCubsDeletesTheFileAndListens) {
     } recorder{&added};
     CubStore::OnCubAdded().Add(&recorder, &Recorder::On);
 
-    Await(CubStore::LoadCubs("user1"));
+    Result(CubStore::LoadCubs("user1"));
     EXPECT_THAT(calls.Lines, ElementsAre("RewardData.StopListener", "CubData.StopListener",
                                          "CubData.CreateCubs Mia Leo", "CubData.Listen user1"));
     EXPECT_FALSE(std::filesystem::exists(CubsFile()));
@@ -366,7 +366,7 @@ TEST_F(CubStoreSignedIn, ListenerCallbacksKeepTheListAndRaiseTheStoreEvents) {
 
 TEST_F(CubStoreSignedIn, ASignedInCreationAwaitsBothStartingBadgesAndTheListenersCub) {
     Auth::SetAccountState(AuthStatus::Authed, AuthProvider::Password, "user1");
-    Await(CubStore::LoadCubs("user1"));
+    Result(CubStore::LoadCubs("user1"));
     calls.Lines.clear();
     cubs->NextId = "n1";
     const auto made = CubStore::CreateCub("Nia", 2016, 3);
@@ -374,7 +374,7 @@ TEST_F(CubStoreSignedIn, ASignedInCreationAwaitsBothStartingBadgesAndTheListener
     EXPECT_EQ(platform::core::MessageOf(made.Exception()), "FFS CreateCub()");
 
     CubStore::OnListenerAdd(Doc("n1", "Nia"));
-    const auto found = Await(CubStore::CreateCub("Nia", 2016, 3));
+    const auto found = Result(CubStore::CreateCub("Nia", 2016, 3));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->CubId, "n1");
     EXPECT_EQ(calls.Lines[0], "CubData.CreateCub Nia 2016-03 Head/boy1 Body/body1Outfit1 0 0 0");

@@ -158,7 +158,7 @@ TEST_F(CubSignedOut, PendingEditsLogTheirErrorAndChangeNothing) {
     const DateTime updated = cub->UpdatedAt;
     for (const auto& c : cases) {
         const std::size_t before = Errors().size();
-        Await(c.call(*cub));
+        Result(c.call(*cub));
         const auto errors = Errors();
         ASSERT_EQ(errors.size(), before + 1);
         EXPECT_EQ(errors.back(), c.error);
@@ -174,9 +174,9 @@ TEST_F(CubSignedOut, PendingEditsLogTheirErrorAndChangeNothing) {
 
 TEST_F(CubSignedOut, PendingProgressStillChangesInMemoryAndWritesNothing) {
     Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None);
-    Await(cub->MarkHotspotSeen(Location::Arctic, Hotspot::Literacy));
+    Result(cub->MarkHotspotSeen(Location::Arctic, Hotspot::Literacy));
     cub->OnHotspotLevelCompleted(Location::Arctic, Hotspot::Literacy, 2);
-    const auto reward = Await(cub->CreateReward(*RewardMeta::Find(50)));
+    const auto reward = Result(cub->CreateReward(*RewardMeta::Find(50)));
     EXPECT_EQ(reward, nullptr);
     const HotspotData& literacy = *cub->GetLocationData(Location::Arctic).Hotspots.Find(Hotspot::Literacy);
     EXPECT_TRUE(literacy.IsComplete);
@@ -189,11 +189,11 @@ TEST_F(CubSignedOut, PendingProgressStillChangesInMemoryAndWritesNothing) {
 }
 
 TEST_F(CubSignedOut, OnlyTheFirstSeenMarkOfAValidHotspotIsSaved) {
-    Await(cub->MarkHotspotSeen(Location::Arctic, Hotspot::WordBank));
+    Result(cub->MarkHotspotSeen(Location::Arctic, Hotspot::WordBank));
     EXPECT_EQ(SaveCount(), 2);
-    Await(cub->MarkHotspotSeen(Location::Arctic, Hotspot::WordBank));
+    Result(cub->MarkHotspotSeen(Location::Arctic, Hotspot::WordBank));
     EXPECT_EQ(SaveCount(), 2);
-    Await(cub->MarkHotspotSeen(Location::Rainforest, Hotspot::WordBank));
+    Result(cub->MarkHotspotSeen(Location::Rainforest, Hotspot::WordBank));
     EXPECT_EQ(SaveCount(), 2);
     EXPECT_THAT(Errors(), ElementsAre("GetHotspotData() Hotspot WordBank is not valid for this location"));
 }
@@ -227,7 +227,7 @@ TEST_F(CubSignedOut, ACollectedStarReportsTheStepDueFromTheRewardsHeld) {
     Global::SetCurrentLocation(Location::City);
     EXPECT_FALSE(cub->HasLocationStars());
 
-    Await(cub->CreateReward(*cub->CheckForNewReward()));
+    Result(cub->CreateReward(*cub->CheckForNewReward()));
     EXPECT_EQ(cub->CheckForNewReward(), nullptr);
     cub->AddBonusStars(60);
     EXPECT_EQ(cub->StarCount, 111);
@@ -244,20 +244,20 @@ TEST_F(CubSignedOut, ATreeStepRewritesTheFileTwiceAndRaisesOnChangedOnce) {
         void On(Cub&) { ++*count; }
     } counter{&changed};
     cub->OnChanged().Add(&counter, &Counter::On);
-    const auto tree = Await(cub->CreateReward(*RewardMeta::Find(100)));
+    const auto tree = Result(cub->CreateReward(*RewardMeta::Find(100)));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->Type, RewardType::Tree);
     EXPECT_EQ(cub->TreeCount, 1);
     EXPECT_EQ(SaveCount(), 3);
     EXPECT_EQ(changed, 1);
-    Await(cub->CreateReward(*RewardMeta::Find(150)));
+    Result(cub->CreateReward(*RewardMeta::Find(150)));
     EXPECT_EQ(SaveCount(), 4);
     EXPECT_EQ(changed, 1);
 }
 
 TEST_F(CubSignedOut, ReconcilingCreatesTheMissingStepsInLadderOrderAndSavesOnce) {
     cub->AddBonusStars(310);
-    Await(cub->ReconcileRewards());
+    Result(cub->ReconcileRewards());
     std::vector<int> counts;
     for (const auto& reward : cub->Rewards) counts.push_back(reward->Count);
     EXPECT_THAT(counts, ElementsAre(0, 50, 100, 150, 200, 250, 300));
@@ -265,7 +265,7 @@ TEST_F(CubSignedOut, ReconcilingCreatesTheMissingStepsInLadderOrderAndSavesOnce)
     EXPECT_EQ(cub->TreeCount, 2);
     EXPECT_EQ(SaveCount(), 2);
 
-    Await(cub->ReconcileRewards());
+    Result(cub->ReconcileRewards());
     EXPECT_EQ(cub->Rewards.Count(), 7u);
     EXPECT_EQ(SaveCount(), 2) << "nothing missing, nothing written";
 }
@@ -322,9 +322,9 @@ TEST_F(CubSignedIn, AnEditWritesTheDocumentAndFailsWhenTheListenerDidNotRefreshT
         doc.updatedAt = {1'800'000'000'000'000};
         cub->UpdateFromDbCub(doc);
     };
-    Await(cub->Update("Maya", 2016, 3));
+    Result(cub->Update("Maya", 2016, 3));
     EXPECT_EQ(cub->Name, "Maya");
-    Await(cub->SaveStarCount(false));
+    Result(cub->SaveStarCount(false));
     EXPECT_THAT(calls.Lines, ElementsAre("CubData.UpdateCub c1 Maya", "CubData.UpdateCub c1 Maya 2016-03",
                                          "CubData.UpdateStarCount c1 0 false"));
     EXPECT_TRUE(bench.LogContains("After SaveStarCount - Await Skipped"));
@@ -349,7 +349,7 @@ TEST_F(CubSignedIn, ACubDroppedWhileItsCloudWriteRunsLivesUntilTheWriteHasEnded)
 TEST_F(CubSignedIn, SelectionFollowsTheRewardsAndCatchesUpTheWelcomeBadgeAndMissedSteps) {
     cub->StarCounts.IncrementLocationCount(Location::City, 60);
     cub->StarCount = 60;
-    Await(cub->OnSelected());
+    Result(cub->OnSelected());
     EXPECT_EQ(calls.Lines[0], "RewardData.Listen c1");
     EXPECT_EQ(calls.Lines[1], "RewardData.Create c1 Welcome 60 Badge Welcome");
     EXPECT_EQ(calls.Lines[2], "RewardData.Create c1 0 0 Badge OstreVan");

@@ -9,13 +9,13 @@
 #include "platform/core/error.h"
 #include "state/catalogues/outfit_meta.h"
 #include "state/reward_ids.h"
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
 
-using testing::Error;
-using testing::GameLog;
+using testing_support::Error;
+using testing_support::LogLines;
 
 template <class E>
 class EveryEnum : public ::testing::Test {};
@@ -122,7 +122,7 @@ TEST(Enums, AStoredKeyThatNamesNoMemberIsLoggedAndSkipped) {
     EXPECT_EQ(TryParseOrLog<Location>("Serengeti"), Location::Serengeti);
     EXPECT_EQ(TryParseOrLog<Location>("Atlantis"), std::nullopt);
     EXPECT_EQ(TryParseOrLog<Location>("serengeti"), std::nullopt);
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
                                                          Error("Invalid value for Location enum serengeti")));
 }
 

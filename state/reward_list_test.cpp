@@ -9,7 +9,7 @@
 #include "state/argument_error.h"
 #include "state/catalogues/outfit_meta.h"
 #include "state/testing/fake_cloud.h"
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
@@ -30,9 +30,9 @@ protected:
             out.push_back(std::to_string(r->Count) + (r->RewardId ? ":" + *r->RewardId : ""));
         return out;
     }
-    std::vector<testing::GameLogLine> Errors() {
-        std::vector<testing::GameLogLine> out;
-        for (auto& line : testing::GameLog(context))
+    std::vector<testing_support::LogLine> Errors() {
+        std::vector<testing_support::LogLine> out;
+        for (auto& line : testing_support::LogLines(context))
             if (line.Level == platform::core::LogLevel::Error) out.push_back(line);
         return out;
     }
@@ -116,8 +116,8 @@ TEST_F(RewardListTest, ListenerDocumentsKeepAscendingCountsAndBadOnesAreSkipped)
     list.OnListenerAdd(Doc("x", 350, "Sticker", "Otto"));
     list.OnListenerAdd(Doc("y", 400, "Outfit", "Cape"));
     EXPECT_THAT(Counts(), ElementsAre("0:0", "0:Welcome", "150:150", "150:150b", "200:200", "250:250"));
-    EXPECT_THAT(Errors(), ElementsAre(testing::Error("OnListenerAdd() unable to add from dbData x"),
-                                      testing::Error("OnListenerAdd() unable to add from dbData y")));
+    EXPECT_THAT(Errors(), ElementsAre(testing_support::Error("OnListenerAdd() unable to add from dbData x"),
+                                      testing_support::Error("OnListenerAdd() unable to add from dbData y")));
     EXPECT_EQ(context.Exceptions().Entries().size(), 2u);
 
     list.OnListenerUpdate(Doc("150", 260));
@@ -142,7 +142,7 @@ TEST_F(RewardListTest, FindRewardNeedsAnIdAndLogsWhilePending) {
     }
     Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None);
     EXPECT_EQ(list.FindReward("150"), list[0]);
-    EXPECT_THAT(Errors(), ElementsAre(testing::Error("FindReward() called when AuthStatus.Pending")));
+    EXPECT_THAT(Errors(), ElementsAre(testing_support::Error("FindReward() called when AuthStatus.Pending")));
 }
 
 TEST_F(RewardListTest, OnlyASignedInListFollowsTheCloud) {
@@ -151,7 +151,7 @@ TEST_F(RewardListTest, OnlyASignedInListFollowsTheCloud) {
     EXPECT_TRUE(listen.IsCompletedSuccessfully());
     EXPECT_EQ(list.Count(), 1u);
     EXPECT_FALSE(list.IsLoadedTask().IsCompleted());
-    EXPECT_THAT(Errors(), ElementsAre(testing::Error(
+    EXPECT_THAT(Errors(), ElementsAre(testing_support::Error(
                               "Listen() cannot start Cub.Reward listener when Auth.Status is UnAuthed")));
 
     testing::CloudCalls calls;

@@ -5,15 +5,15 @@
 
 #include <limits>
 
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
 
 using platform::cloud::Map;
 using platform::cloud::Value;
-using testing::Error;
-using testing::GameLog;
+using testing_support::Error;
+using testing_support::LogLines;
 
 std::vector<std::string> Keys(const Map& map) {
     std::vector<std::string> keys;
@@ -62,7 +62,7 @@ TEST_F(StarCountsTest, MergingKeepsTheLargerOfEachCounter) {
     EXPECT_EQ(counts.GetTotal(), 19);
     counts.UpdateFromDbCub(nullptr);
     EXPECT_EQ(counts.GetTotal(), 19);
-    EXPECT_TRUE(GameLog(context).empty());
+    EXPECT_TRUE(LogLines(context).empty());
 }
 
 TEST_F(StarCountsTest, KeysThatNameNoLocationAreLoggedAndTheRestIsRead) {
@@ -71,7 +71,7 @@ TEST_F(StarCountsTest, KeysThatNameNoLocationAreLoggedAndTheRestIsRead) {
     added.AddFromDbCub(&doc);
     StarCounts merged;
     merged.UpdateFromDbCub(&doc);
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
                                                          Error("Invalid value for Location enum Atlantis")));
     for (const StarCounts* counts : {&added, &merged}) {
         EXPECT_EQ(counts->GetTotal(), 10);

@@ -1,12 +1,10 @@
 #pragma once
-// Test fixture of the start-up sequence and of the services it starts: the run's cloud (a server with
-// the game's server side and the default app) on the bench's folders, the shipped content (a content
-// store built from assets/ as scripts/build-content-store builds it), and helpers that read what a
-// user or the backend would see: the log, the analytics client's events, the device files.
+// Test fixture of the start-up sequence and of the services it starts: the run's cloud, the shipped
+// content (a content store built from assets/ as scripts/build-content-store builds it), and what a user
+// or the backend would see: the log, the analytics client's events, the device files.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,40 +12,24 @@
 #include <utility>
 #include <vector>
 
-#include "backend/auth.h"
 #include "backend/global.h"
-#include "backend/server/backend_server.h"
-#include "platform/cloud/app.h"
+#include "backend/testing/cloud_run_fixture.h"
 #include "platform/content/content_delivery.h"
 #include "platform/content/content_store.h"
-#include "platform/core/error.h"
-#include "state/cub_list.h"
-#include "state/cub_store.h"
-#include "state/testing/game_log.h"
-#include "state/utils.h"
-#include "tests/support/test_bench.h"
 
 namespace Ostrevan::testing {
 
-class StartUpTest : public testing_support::BenchTest {
+class StartUpTest : public CloudRunTest {
 protected:
-    static constexpr const char* StaffDomain = "ostrevan.example";
-    static constexpr const char* MarketingList = "0c5b0b8e-list";
     static constexpr const char* CompleteLine = "Global.AppStart() - Complete ";
 
     /// The run's cloud on the bench's folders: a development-project server with the game's server
     /// side, whose availability check answers `availability`.
     void StartCloud(platform::cloud::Availability availability = platform::cloud::Availability::Available) {
-        platform::cloud::ClientSettings client;
-        client.DataFolder = bench.DataFolder();
-        client.Status = availability;
-        client.Link = {20, true};
-        platform::cloud::CloudHost::Current().Start(
-            platform::cloud::ServerSettings::ForTests(bench.ServerFolder()), std::move(client),
-            [](platform::cloud::Server& server) {
-                Server::Install(server, Server::BackendSettings{StaffDomain, MarketingList, "Ostre Van"});
-            });
-        Auth::SetSettings({MarketingList, StaffDomain});
+        CloudRun run;
+        run.Availability = availability;
+        run.CloudData = false;
+        CloudRunTest::StartCloud(std::move(run));
     }
 
     /// Content delivery reads the store built from the repository's assets/ (every folder but Builtin
@@ -64,7 +46,7 @@ protected:
         Global::SetCurrentLocation(Location::Rainforest);
         return bench.RunUntil([&] { return Completed(); }, limitMs);
     }
-    bool Completed() { return LoggedStartingWith(CompleteLine); }
+    bool Completed() const { return LoggedStartingWith(CompleteLine); }
 
     /// An app restart: a new run on the same folders with its cloud and content.
     void Restart(platform::cloud::Availability availability = platform::cloud::Availability::Available) {
@@ -82,67 +64,8 @@ protected:
         Await(Auth::InitFirebase());
     }
 
-    platform::cloud::App& App() { return platform::cloud::CloudHost::Current().DefaultApp(); }
-    platform::cloud::Server& CloudServer() { return platform::cloud::CloudHost::Current().DefaultServer(); }
-    static std::string Staff(const std::string& name) { return name + "@" + StaffDomain; }
     const std::vector<platform::cloud::AnalyticsEvent>& Events() { return App().Analytics().Events(); }
-
-    template <class T>
-    bool Await(const platform::core::Task<T>& task, std::int64_t limitMs = 10'000) {
-        return bench.RunUntil([&] { return task.IsCompleted(); }, limitMs);
-    }
-
-    std::vector<GameLogLine> Lines() { return GameLog(bench.Context()); }
-    std::vector<std::string> Errors() {
-        std::vector<std::string> errors;
-        for (const auto& line : Lines())
-            if (line.Level == platform::core::LogLevel::Error) errors.push_back(line.Message);
-        return errors;
-    }
-    bool LoggedStartingWith(const std::string& start) {
-        const auto lines = Lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const GameLogLine& l) { return l.Message.rfind(start, 0) == 0; });
-    }
-    bool AnyLogContains(const std::string& text) {
-        for (const auto& entry : bench.Context().Log().Entries())
-            if (entry.Text.find(text) != std::string::npos) return true;
-        return false;
-    }
-    /// Whether lines beginning with these texts appear in this order (not necessarily next to each other).
-    bool LoggedInOrder(const std::vector<std::string>& starts) {
-        const auto lines = Lines();
-        auto at = lines.begin();
-        for (const auto& start : starts) {
-            at = std::find_if(at, lines.end(),
-                              [&](const GameLogLine& l) { return l.Message.rfind(start, 0) == 0; });
-            if (at == lines.end()) {
-                ADD_FAILURE() << "not logged in order: " << start;
-                return false;
-            }
-            ++at;
-        }
-        return true;
-    }
-
-    static std::vector<std::string> CubNames() {
-        std::vector<std::string> names;
-        if (const CubList* cubs = CubStore::Cubs())
-            for (const auto& cub : *cubs) names.push_back(cub->Name);
-        return names;
-    }
-    /// Writes the device file of cubs with these names and star totals, as a signed-out run leaves it.
-    static void WriteDeviceCubs(const std::vector<std::pair<std::string, std::int32_t>>& cubs) {
-        CubList list;
-        for (const auto& [name, stars] : cubs) {
-            auto cub = std::make_shared<Cub>(name, "Head/girl1", "Body/body1Outfit1", 0, 1, 2);
-            cub->StarCounts.IncrementLocationCount(Location::Arctic, stars);
-            cub->StarCount = cub->StarCounts.GetTotal();
-            list.Add(std::move(cub));
-        }
-        Utils::SaveFile(list, CubStore::cubsFilename);
-    }
-    bool DeviceCubsExist() const { return std::filesystem::exists(bench.DataFolder() / "cubs.bin"); }
+    bool DeviceCubsExist() const { return DeviceFileExists(); }
 
 private:
     static void BuildStore(const std::filesystem::path& store) {

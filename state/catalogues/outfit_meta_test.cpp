@@ -6,13 +6,13 @@
 #include <map>
 #include <set>
 
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
 
-using testing::Error;
-using testing::GameLog;
+using testing_support::Error;
+using testing_support::LogLines;
 
 std::vector<OutfitId> Ids(const std::vector<const OutfitMeta*>& rows) {
     std::vector<OutfitId> ids;
@@ -79,7 +79,7 @@ TEST(OutfitMeta, ACubInAnUnknownLookWearsTheBlueHoodie) {
 TEST(OutfitMeta, FindOfAnIdWithNoRowLogsAndGivesTheFirstRow) {
     platform::core::RunContext context;
     EXPECT_EQ(OutfitMeta::Find(static_cast<OutfitId>(27)).OutfitId, OutfitId::HoodieBlue);
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(Error("Find() Outfit not found 27")));
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Find() Outfit not found 27")));
 }
 
 TEST(OutfitMeta, FindValidIsTheFreeOutfitsPlusTheEarnedOnesInTableOrder) {

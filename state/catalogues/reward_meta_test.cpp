@@ -6,13 +6,13 @@
 #include <limits>
 #include <map>
 
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
 
-using testing::Error;
-using testing::GameLog;
+using testing_support::Error;
+using testing_support::LogLines;
 
 std::vector<std::int32_t> Counts(const std::vector<const RewardMeta*>& steps) {
     std::vector<std::int32_t> counts;
@@ -91,11 +91,11 @@ TEST(RewardMeta, IndexOfKnowsOnlyTheTablesOwnSteps) {
     const auto ladder = RewardMeta::Rewards();
     for (std::size_t i = 0; i < ladder.size(); ++i)
         EXPECT_EQ(RewardMeta::IndexOf(ladder[i]), std::int32_t(i));
-    EXPECT_TRUE(GameLog(context).empty());
+    EXPECT_TRUE(LogLines(context).empty());
 
     const RewardMeta lookalike(6100, RewardType::Outfit);
     EXPECT_EQ(RewardMeta::IndexOf(lookalike), 0);
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(Error("RewardMeta.IndexOf() meta not found 6100")));
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("RewardMeta.IndexOf() meta not found 6100")));
 }
 
 TEST(RewardMeta, GetStarsCountGivesTheBundleSizeOrLogsABadId) {
@@ -103,10 +103,10 @@ TEST(RewardMeta, GetStarsCountGivesTheBundleSizeOrLogsABadId) {
     EXPECT_EQ(RewardMeta::GetStarsCount(StarsId::Stars10), 10);
     EXPECT_EQ(RewardMeta::GetStarsCount(StarsId::Stars15), 15);
     EXPECT_EQ(RewardMeta::GetStarsCount(StarsId::Stars20), 20);
-    EXPECT_TRUE(GameLog(context).empty());
+    EXPECT_TRUE(LogLines(context).empty());
     EXPECT_EQ(RewardMeta::GetStarsCount(static_cast<StarsId>(3)), 0);
     EXPECT_EQ(RewardMeta::GetStarsCount(static_cast<StarsId>(-1)), 0);
-    EXPECT_THAT(GameLog(context),
+    EXPECT_THAT(LogLines(context),
                 ::testing::ElementsAre(Error("Invalid StarsId 3"), Error("Invalid StarsId -1")));
 }
 

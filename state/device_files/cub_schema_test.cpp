@@ -8,7 +8,7 @@
 #include "platform/nrbf/writer.h"
 #include "state/cub_list.h"
 #include "state/device_file.h"
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 #include "state/testing/sample_cubs.h"
 
 namespace Ostrevan {
@@ -48,9 +48,9 @@ void SetMember(nrbf::Graph& graph, std::string_view className, std::string_view 
 
 class CubSchema : public ::testing::Test {
 protected:
-    std::vector<testing::GameLogLine> Warnings() {
-        std::vector<testing::GameLogLine> out;
-        for (auto& line : testing::GameLog(context))
+    std::vector<testing_support::LogLine> Warnings() {
+        std::vector<testing_support::LogLine> out;
+        for (auto& line : testing_support::LogLines(context))
             if (line.Level == platform::core::LogLevel::Warning) out.push_back(line);
         return out;
     }
@@ -126,8 +126,8 @@ TEST_F(CubSchema, RecordsFromAnOlderTableAreBroughtToTheCurrentOne) {
     EXPECT_EQ(read.Hotspots.Find(Hotspot::Quiz), nullptr);
     ASSERT_NE(read.Hotspots.Find(Hotspot::Animals), nullptr);
     EXPECT_FALSE(read.Hotspots.Find(Hotspot::Animals)->IsComplete);
-    EXPECT_THAT(Warnings(), ElementsAre(testing::Warning("Removed Quiz from Rainforest"),
-                                        testing::Warning("Added Animals to Rainforest")));
+    EXPECT_THAT(Warnings(), ElementsAre(testing_support::Warning("Removed Quiz from Rainforest"),
+                                        testing_support::Warning("Added Animals to Rainforest")));
 }
 
 TEST_F(CubSchema, NullMembersThePlatformFormatterMayWriteReadAsEmpty) {

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "state/catalogues/location_constraints.h"
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
 
 using platform::cloud::Map;
-using testing::Error;
-using testing::GameLog;
-using testing::Warning;
+using testing_support::Error;
+using testing_support::LogLines;
+using testing_support::Warning;
 
 std::vector<Hotspot> Keys(const HotspotDictionary& map) {
     std::vector<Hotspot> keys;
@@ -46,7 +46,7 @@ TEST_F(HotspotDictionaryTest, FromADocumentHoldsExactlyTheValidHotspotsInListOrd
     EXPECT_FALSE(map.Find(Hotspot::Literacy)->IsComplete);
     EXPECT_FALSE(map.Find(Hotspot::Comic1)->IsComplete);
     EXPECT_EQ(map.CompletedCount(), 1);
-    EXPECT_TRUE(GameLog(context).empty());  // unknown hotspot keys are skipped silently
+    EXPECT_TRUE(LogLines(context).empty());  // unknown hotspot keys are skipped silently
 
     HotspotDictionary fresh(LocationConstraints::Get(Location::Rainforest).ValidHotspots, nullptr);
     EXPECT_EQ(Keys(fresh), Valid(Location::Rainforest));
@@ -57,7 +57,7 @@ TEST_F(HotspotDictionaryTest, AHotspotNotValidHereHasNoRecordAndIsLogged) {
     HotspotDictionary map(LocationConstraints::Get(Location::Rainforest).ValidHotspots);
     EXPECT_NE(map.GetHotspotData(Hotspot::Soundboard), nullptr);
     EXPECT_EQ(map.GetHotspotData(Hotspot::Quiz), nullptr);
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(
                                       Error("GetHotspotData() Hotspot Quiz is not valid for this location")));
 }
 
@@ -74,7 +74,7 @@ TEST_F(HotspotDictionaryTest, MergeKeepsEveryCompletionEitherSideHas) {
     EXPECT_FALSE(map.Find(Hotspot::WordBank)->IsComplete);
     EXPECT_EQ(map.Find(Hotspot::Quiz), nullptr);
     EXPECT_EQ(map.CompletedCount(), 2);
-    EXPECT_TRUE(GameLog(context).empty());
+    EXPECT_TRUE(LogLines(context).empty());
 }
 
 TEST_F(HotspotDictionaryTest, CheckValidBringsAnOldRecordToTheCurrentListWithOneWarningEach) {
@@ -86,7 +86,7 @@ TEST_F(HotspotDictionaryTest, CheckValidBringsAnOldRecordToTheCurrentListWithOne
         map.TryAdd(h, HotspotData(h, true));
     map.CheckValid(LocationConstraints::Get(Location::Rainforest).ValidHotspots, Location::Rainforest);
 
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(Warning("Removed Quiz from Rainforest"),
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Warning("Removed Quiz from Rainforest"),
                                                          Warning("Added Animals to Rainforest")));
     EXPECT_EQ(map.Find(Hotspot::Quiz), nullptr);
     ASSERT_NE(map.Find(Hotspot::Animals), nullptr);
@@ -99,7 +99,7 @@ TEST_F(HotspotDictionaryTest, CheckValidOfACurrentRecordChangesNothing) {
     HotspotDictionary map(LocationConstraints::Get(Location::Tahiti).ValidHotspots);
     map.CheckValid(LocationConstraints::Get(Location::Tahiti).ValidHotspots, Location::Tahiti);
     EXPECT_EQ(Keys(map), Valid(Location::Tahiti));
-    EXPECT_TRUE(GameLog(context).empty());
+    EXPECT_TRUE(LogLines(context).empty());
 }
 
 TEST_F(HotspotDictionaryTest, SetAllCompleteSetsEveryRecordAndClearsJustCompleted) {

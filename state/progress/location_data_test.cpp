@@ -6,15 +6,15 @@
 #include "platform/core/error.h"
 #include "state/catalogues/location_constraints.h"
 #include "state/catalogues/location_meta.h"
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
 
 using platform::cloud::Map;
 using platform::cloud::Value;
-using testing::GameLog;
-using testing::Warning;
+using testing_support::LogLines;
+using testing_support::Warning;
 
 std::vector<std::size_t> SetFlags(const std::vector<bool>& flags) {
     std::vector<std::size_t> set;
@@ -189,7 +189,7 @@ TEST_F(LocationDataTest, AReadBackRecordIsBroughtToTheCurrentTable) {
     EXPECT_EQ(stored.Stars, (std::array<bool, 24>{}));
     EXPECT_EQ(stored.Hotspots.Count(), LocationConstraints::Get(Location::Rainforest).ValidHotspots.size());
     EXPECT_TRUE(stored.Hotspots.Find(Hotspot::Literacy)->IsComplete);
-    const auto log = GameLog(context);
+    const auto log = LogLines(context);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), Warning("Removed Quiz from Rainforest"));
     EXPECT_EQ(log.size(), 9u);  // Quiz removed, every valid hotspot but Literacy added
@@ -202,7 +202,7 @@ TEST_F(LocationDataTest, AReadBackRecordIsBroughtToTheCurrentTable) {
     bare.OnDeserialization(false);
     EXPECT_EQ(bare.CollectionStatus, std::vector<bool>(100, false));
     EXPECT_EQ(bare.Hotspots.Count(), LocationConstraints::Get(Location::Tahiti).ValidHotspots.size());
-    EXPECT_TRUE(GameLog(context).empty());
+    EXPECT_TRUE(LogLines(context).empty());
 
     LocationData corrupt;
     corrupt.location = static_cast<Location>(77);

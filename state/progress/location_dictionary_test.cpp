@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "state/testing/game_log.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
 
 using platform::cloud::Map;
-using testing::Error;
-using testing::GameLog;
+using testing_support::Error;
+using testing_support::LogLines;
 
 std::vector<Location> Keys(const LocationDictionary& map) {
     std::vector<Location> keys;
@@ -54,7 +54,7 @@ TEST_F(LocationDictionaryTest, FromADocumentEveryLocationKeyIsReadAndOthersAreLo
                          {"Atlantis", LocationDoc("1", Map{})},
                          {"arctic", LocationDoc("1", Map{})},
                          {"Tahiti", LocationDoc("", Map{})}});
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
                                                          Error("Invalid value for Location enum arctic")));
     EXPECT_EQ(Keys(map), (std::vector<Location>{Location::City, Location::Tahiti}));
     const LocationData& city = *map.Find(Location::City);
@@ -74,7 +74,7 @@ TEST_F(LocationDictionaryTest, UpdateMergesIntoHeldRecordsAndCreatesMissingOnes)
             {"Serengeti", LocationDoc("01", Map{{"Song", Map{{"isComplete", true}}}})},
             {"Mars", LocationDoc("", Map{})}});
 
-    EXPECT_THAT(GameLog(context), ::testing::ElementsAre(Error("Invalid value for Location enum Mars")));
+    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Invalid value for Location enum Mars")));
     EXPECT_EQ(&map.GetLocationData(Location::GreatBarrierReef), &reef);
     EXPECT_TRUE(reef.Hotspots.Find(Hotspot::Colouring)->IsComplete);
     EXPECT_EQ(reef.CompletedCount, 5);
@@ -96,7 +96,7 @@ TEST_F(LocationDictionaryTest, TheDocumentFormRoundTripsInEntryOrder) {
     back.AddFromDbCub(doc);
     EXPECT_EQ(Keys(back), Keys(map));
     EXPECT_EQ(back.ToDictionary(), doc);
-    EXPECT_TRUE(GameLog(context).empty());
+    EXPECT_TRUE(LogLines(context).empty());
 }
 
 TEST_F(LocationDictionaryTest, TheCompletedRecordIsTheFirstMarkedOne) {

@@ -9,82 +9,41 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "backend/auth.h"
-#include "backend/cub_data.h"
-#include "backend/reward_data.h"
-#include "backend/server/backend_server.h"
-#include "platform/cloud/app.h"
+#include "backend/testing/cloud_run_fixture.h"
 #include "platform/cloud/id_token.h"
-#include "platform/core/error.h"
 #include "platform/core/task.h"
-#include "state/cub_store.h"
-#include "state/testing/game_log.h"
-#include "tests/support/test_bench.h"
 
 namespace Ostrevan::testing {
 
-class SignedInTest : public testing_support::BenchTest {
+class SignedInTest : public CloudRunTest {
 protected:
-    static constexpr const char* StaffDomain = "ostrevan.example";
-
     void SetUp() override {
-        platform::cloud::ClientSettings client;
-        client.DataFolder = bench.DataFolder();
-        client.Link = {20, true};
-        client.IdSeed = 7;
-        platform::cloud::CloudHost::Current().Start(
-            platform::cloud::ServerSettings::ForTests(bench.ServerFolder()), client,
-            [](platform::cloud::Server& server) {
-                Server::Install(server, Server::BackendSettings{StaffDomain, "", "Ostre Van"});
-            });
-        CubData::UseCloud();
-        RewardData::UseCloud();
+        CloudRun run;
+        run.MarketingList = "";
+        run.IdSeed = 7;
+        run.AuthSettings = false;
+        StartCloud(std::move(run));
         SignOut();
     }
 
-    platform::cloud::App& Device() { return platform::cloud::CloudHost::Current().DefaultApp(); }
-    platform::cloud::Server& CloudServer() { return platform::cloud::CloudHost::Current().DefaultServer(); }
+    platform::cloud::App& Device() { return App(); }
 
-    template <class T>
-    bool Finish(const platform::core::Task<T>& task, std::int64_t limitMs = 10'000) {
-        return bench.RunUntil([&] { return task.IsCompleted(); }, limitMs);
-    }
-    /// Waits for the task and gives its result; a failure fails the test.
-    template <class T>
-    decltype(auto) Await(const platform::core::Task<T>& task) {
-        Finish(task);
-        if (task.IsFaulted()) ADD_FAILURE() << platform::core::FullText(task.Exception());
-        return task.Result();
-    }
-    /// Waits for the task and gives its failure's message ("" when it did not fail).
-    template <class T>
-    std::string FailureOf(const platform::core::Task<T>& task) {
-        Finish(task);
-        if (!task.IsFaulted()) {
-            ADD_FAILURE() << "the task did not fail";
-            return {};
-        }
-        return platform::core::MessageOf(task.Exception());
-    }
     /// Until the device has no write the server has not answered.
-    void Flush(platform::cloud::App& app) { Await(app.Documents().WaitForPendingWrites()); }
+    void Flush(platform::cloud::App& app) { Result(app.Documents().WaitForPendingWrites()); }
     void Flush() { Flush(Device()); }
 
     /// A new staff account on `app` with its account id claim; the result is that id.
     std::string SignUp(platform::cloud::App& app, const std::string& name) {
-        Await(app.Auth().CreateUserWithEmailAndPassword(name + "@" + StaffDomain, "secret-pass"));
-        Await(app.Functions().Call("setCustomClaims", platform::cloud::Value()));
+        Result(app.Auth().CreateUserWithEmailAndPassword(Staff(name), Password));
+        Result(app.Functions().Call("setCustomClaims", platform::cloud::Value()));
         return AccountIdOf(app);
     }
     std::string AccountIdOf(platform::cloud::App& app) {
-        const std::string token = Await(app.Auth().GetIdToken(true));
+        const std::string token = Result(app.Auth().GetIdToken(true));
         return platform::cloud::ReadTokenPayload(token)->Find("ccUserId")->AsString();
     }
 
@@ -103,7 +62,7 @@ protected:
     std::string SignIn(const std::string& name) {
         const std::string userId = SignUp(Device(), name);
         const auto load = StartSignIn(userId);
-        Await(load);
+        Result(load);
         SettleSignedIn(userId);
         return userId;
     }
@@ -112,21 +71,14 @@ protected:
         Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None);
         CubStore::Stop();
         Auth::SetAccountState(AuthStatus::UnAuthed, AuthProvider::None);
-        Await(CubStore::LoadCubs());
+        Result(CubStore::LoadCubs());
     }
 
-    /// A second device on the same server, its clients in their own folder.
+    /// A second device on the same server (distinct generated ids per name).
     std::unique_ptr<platform::cloud::App> MakeDevice(const std::string& name) {
-        platform::cloud::ClientSettings client;
-        client.DataFolder = bench.DataFolder() / name;
-        client.Link = {20, true};
-        client.IdSeed = 1000 + name.size();
-        return std::make_unique<platform::cloud::App>(CloudServer(), client);
+        return CloudRunTest::MakeDevice(name, 1000 + name.size());
     }
 
-    std::optional<platform::cloud::Map> OnServer(const std::string& path) {
-        return CloudServer().Documents().AdminGet(path);
-    }
     /// The ids of the documents of a collection on the server, in id order.
     std::vector<std::string> IdsOnServer(const std::string& collection) {
         std::vector<std::string> ids;
@@ -143,26 +95,7 @@ protected:
         return ids;
     }
 
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        if (const CubList* cubs = CubStore::Cubs())
-            for (const auto& cub : *cubs) names.push_back(cub->Name);
-        return names;
-    }
-    std::vector<std::string> Errors() {
-        std::vector<std::string> errors;
-        for (const auto& line : GameLog(bench.Context()))
-            if (line.Level == platform::core::LogLevel::Error) errors.push_back(line.Message);
-        return errors;
-    }
-    /// The game's log messages in this run that start with `prefix`.
-    std::vector<std::string> LogStartingWith(const std::string& prefix) {
-        std::vector<std::string> lines;
-        for (const auto& line : GameLog(bench.Context()))
-            if (line.Message.rfind(prefix, 0) == 0) lines.push_back(line.Message);
-        return lines;
-    }
-    std::filesystem::path CubsFile() const { return bench.DataFolder() / "cubs.bin"; }
+    std::vector<std::string> Names() const { return CubNames(); }
 };
 
 }  // namespace Ostrevan::testing

@@ -1,6 +1,8 @@
 #include "tests/support/test_bench.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 
 #include "platform/device/device.h"
@@ -85,12 +87,68 @@ const std::vector<std::string>& TestBench::Exceptions() const {
     return context->Exceptions().Entries();
 }
 
-std::string StripLogPrefix(const std::string& line) {
-    // "==> HH:mm:ss.fff: " is 18 characters.
-    if (line.size() >= 18 && line.compare(0, 4, "==> ") == 0 && line[6] == ':' && line[9] == ':' &&
-        line[12] == '.' && line.compare(16, 2, ": ") == 0)
-        return line.substr(18);
-    return line;
+std::vector<LogLine> TestBench::Lines() const {
+    return LogLines(*context);
+}
+
+bool BenchTest::Logged(const LogLine& line) const {
+    return Count(line) > 0;
+}
+
+int BenchTest::Count(const LogLine& line) const {
+    const auto lines = Lines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+bool BenchTest::LoggedStartingWith(const std::string& start) const {
+    return ::testing::Value(Lines(), ::testing::Contains(LineStartingWith(start)));
+}
+
+bool BenchTest::LoggedStartingWith(LogLevel level, const std::string& start) const {
+    return ::testing::Value(Lines(), ::testing::Contains(LineAt(level, ::testing::StartsWith(start))));
+}
+
+bool BenchTest::LoggedInOrder(const std::vector<LogLine>& expected) const {
+    LineMatchers matchers(expected.begin(), expected.end());
+    return ::testing::Value(Lines(), LinesInOrder(std::move(matchers)));
+}
+
+bool BenchTest::LoggedInOrder(std::initializer_list<std::string> starts) const {
+    const auto lines = Lines();
+    auto at = lines.begin();
+    for (const auto& start : starts) {
+        at = std::find_if(at, lines.end(), [&](const LogLine& l) { return l.Message.rfind(start, 0) == 0; });
+        if (at == lines.end()) {
+            ADD_FAILURE() << "not logged in order: " << start;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+std::vector<std::string> BenchTest::LogStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& line : Lines())
+        if (line.Message.rfind(prefix, 0) == 0) out.push_back(line.Message);
+    return out;
+}
+
+std::vector<std::string> BenchTest::EngineLines(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& entry : bench.Context().Log().Entries())
+        if (entry.Level == level && entry.Text.rfind("==> ", 0) != 0) out.push_back(entry.Text);
+    return out;
+}
+
+std::string BenchTest::ApplicationMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const platform::core::ApplicationError& e) {
+        return e.Message();
+    } catch (...) {
+        return "not an application error: " + platform::core::FullText(error);
+    }
 }
 
 }  // namespace testing_support
