@@ -22,7 +22,6 @@ using P = std::vector<AnalyticsParameter>;
 
 class AnalyticsTest : public testing::StartUpTest {
 protected:
-    std::size_t LogSize() { return bench.Context().Log().Entries().size(); }
 };
 
 struct EventCase {
@@ -89,12 +88,9 @@ TEST_F(AnalyticsTest, InitSendsAppLaunchedOnceAndASecondInitOnlyLogsItsStart) {
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].Name, "App_Launched");
     EXPECT_EQ(Events()[0].Parameters, (P{{"version", "2.4.1"}, {"platform", "other"}}));
-    const auto lines = Lines();
-    EXPECT_THAT(
-        std::vector<testing_support::LogLine>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
-        ElementsAre(testing_support::Info("Analytics.Init() - Start..."),
-                    testing_support::Info("Analytics.Init() - Complete"),
-                    testing_support::Info("Analytics.Init() - Start...")));
+    EXPECT_THAT(LinesFrom(first), ElementsAre(testing_support::Info("Analytics.Init() - Start..."),
+                                              testing_support::Info("Analytics.Init() - Complete"),
+                                              testing_support::Info("Analytics.Init() - Start...")));
 }
 
 TEST_F(AnalyticsTest, WithoutBackendEventsStayOffForTheRun) {

@@ -78,7 +78,7 @@ TEST_F(AuthOperations, LoginAndSignupFailuresGiveTheServicesMessage) {
         EXPECT_EQ(FailureMessage(c.attempt()), c.message);
         EXPECT_EQ(Auth::Status(), AuthStatus::UnAuthed);
     }
-    for (const auto& line : Lines()) {
+    for (const auto& line : LogLines()) {
         EXPECT_EQ(line.Message.find("wrong-pass"), std::string::npos) << line.Message;
         EXPECT_EQ(line.Message.find(testing::Password), std::string::npos) << line.Message;
     }

@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::content::ContentDelivery;
-using testing_support::LogLines;
 using testing_support::LogLine;
 
 constexpr std::size_t kLabelBytes = 8000;
@@ -112,15 +111,6 @@ protected:
     bool RunUntilSettled(LocationDlc& dlc) {
         return bench.RunUntil([&] { return dlc.Status() != DlcStatus::Downloading; }, 60'000);
     }
-    std::vector<LogLine> LogFrom(std::size_t first) {
-        auto lines = LogLines(bench.Context());
-        return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
-    }
-    std::size_t LogSize() { return bench.Context().Log().Entries().size(); }
-    std::size_t Count(const LogLine& line) {
-        const auto lines = LogLines(bench.Context());
-        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-    }
 
     fs::path store = bench.ServerFolder() / "store";
 };
@@ -138,21 +128,22 @@ TEST_F(DlcTest, StartUpGivesEveryLocationItsStatusOneAtATime) {
     EXPECT_EQ(Statuses(),
               (std::vector<DlcStatus>{Complete, Ready, Complete, Ready, Ready, Ready, Complete, Ready}));
     const std::string t = "0.016666667";  // the initialisation and every query complete in the first frame
-    EXPECT_EQ(LogLines(bench.Context()),
-              (std::vector<LogLine>{
-                  testing_support::Info("Dlc.Init() - Start..."),
-                  testing_support::Info("Dlc.Init() - Initialize Complete " + t),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Rainforest Complete " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Arctic Ready " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for City Complete " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for GreatBarrierReef Ready " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Serengeti Ready " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for NewYorkCity Ready " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Galapagos Complete " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Tahiti Ready " + t + " 0"),
-                  testing_support::Info("Dlc.Init() - Complete " + t),
-                  testing_support::Info("Dlc.Init() - Complete (Global) " + t),
-              }));
+    EXPECT_EQ(
+        LogLines(),
+        (std::vector<LogLine>{
+            testing_support::Info("Dlc.Init() - Start..."),
+            testing_support::Info("Dlc.Init() - Initialize Complete " + t),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Rainforest Complete " + t + " 0"),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Arctic Ready " + t + " 0"),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for City Complete " + t + " 0"),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for GreatBarrierReef Ready " + t + " 0"),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Serengeti Ready " + t + " 0"),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for NewYorkCity Ready " + t + " 0"),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Galapagos Complete " + t + " 0"),
+            testing_support::Info("Dlc.Init() - GetDlcStatusAsync() for Tahiti Ready " + t + " 0"),
+            testing_support::Info("Dlc.Init() - Complete " + t),
+            testing_support::Info("Dlc.Init() - Complete (Global) " + t),
+        }));
     EXPECT_TRUE(platform::content::AssetCatalog::Current().HasLabel("CityAll"));
 
     // Start-up runs once per run: a second Init changes nothing and logs nothing.
@@ -185,17 +176,18 @@ TEST_F(DlcTest, ADownloadReportsProgressEvery500MsThenOnceMoreAfter250Ms) {
                                            {t0 + 3000, 1.0f, 0.25f}}));
     EXPECT_EQ(pin.statuses, (std::vector<DlcStatus>{Ready, Downloading, Complete}));
     EXPECT_EQ(pin.statusTimes.back(), t0 + 3250);  // after the last report and the handle's release
-    EXPECT_EQ(LogFrom(logStart), (std::vector<LogLine>{
-                                     testing_support::Info("LocationDlc.SetStatus() status: Downloading Arctic"),
-                                     testing_support::Info("DownloadAsync() DownloadBundles() 1"),
-                                     testing_support::Info("Arctic Percent: 0.1875"),
-                                     testing_support::Info("Arctic Percent: 0.375"),
-                                     testing_support::Info("Arctic Percent: 0.5625"),
-                                     testing_support::Info("Arctic Percent: 0.75"),
-                                     testing_support::Info("Arctic Percent: 0.9375"),
-                                     testing_support::Info("Arctic DownloadedBytes: 8000"),
-                                     testing_support::Info("LocationDlc.SetStatus() status: Complete Arctic"),
-                                 }));
+    EXPECT_EQ(LinesFrom(logStart),
+              (std::vector<LogLine>{
+                  testing_support::Info("LocationDlc.SetStatus() status: Downloading Arctic"),
+                  testing_support::Info("DownloadAsync() DownloadBundles() 1"),
+                  testing_support::Info("Arctic Percent: 0.1875"),
+                  testing_support::Info("Arctic Percent: 0.375"),
+                  testing_support::Info("Arctic Percent: 0.5625"),
+                  testing_support::Info("Arctic Percent: 0.75"),
+                  testing_support::Info("Arctic Percent: 0.9375"),
+                  testing_support::Info("Arctic DownloadedBytes: 8000"),
+                  testing_support::Info("LocationDlc.SetStatus() status: Complete Arctic"),
+              }));
     EXPECT_EQ(arctic.PercentComplete(), 1.0f);
     EXPECT_EQ(ContentDelivery::Current().OpenDownloads(), 0u);
     EXPECT_TRUE(platform::content::AssetCatalog::Current().HasLabel("ArcticAll"));
@@ -313,10 +305,10 @@ TEST_F(DlcTest, AFailedSizeQueryCountsAsCompleteOnlyForContentWhollyInTheCache) 
     arctic.BeginDownload();
     ASSERT_TRUE(RunUntilSettled(arctic));
     EXPECT_EQ(arctic.Status(), Ready);
-    EXPECT_EQ(
-        Count(testing_support::Error("DownloadAsync() GetDownloadSizeAsync() for ArcticAll failed: ContentException: "
-                             "The content store cannot be reached: no network")),
-        2u);
+    EXPECT_EQ(Count(testing_support::Error(
+                  "DownloadAsync() GetDownloadSizeAsync() for ArcticAll failed: ContentException: "
+                  "The content store cannot be reached: no network")),
+              2u);
 }
 
 TEST_F(DlcTest, StatusChangedCallsANewSubscriberAtOnceAndNobodyForAnUnchangedStatus) {
@@ -345,9 +337,9 @@ TEST_F(DlcTest, StatusChangedCallsANewSubscriberAtOnceAndNobodyForAnUnchangedSta
 
     const auto logStart = LogSize();
     dlc.SetStatus(Ready);
-    EXPECT_EQ(LogFrom(logStart),
+    EXPECT_EQ(LinesFrom(logStart),
               (std::vector<LogLine>{testing_support::Info("LocationDlc.SetStatus() status: Ready Arctic"),
-                                        testing_support::Warning("SetStatus() status not changed Arctic")}));
+                                    testing_support::Warning("SetStatus() status not changed Arctic")}));
     EXPECT_EQ(first.statuses.size(), 1u);
     EXPECT_EQ(second.statuses.size(), 1u);
 
@@ -373,8 +365,8 @@ TEST_F(DlcTest, DownloadRequestsThatCannotStartOnlyLogTheirError) {
     const auto logStart = LogSize();
     auto second = arctic.DownloadAsync();
     EXPECT_TRUE(second.IsCompletedSuccessfully());
-    EXPECT_EQ(LogFrom(logStart), (std::vector<LogLine>{testing_support::Error(
-                                     "DownloadAsync() Status must be Ready in order to download")}));
+    EXPECT_EQ(LinesFrom(logStart), (std::vector<LogLine>{testing_support::Error(
+                                       "DownloadAsync() Status must be Ready in order to download")}));
     ASSERT_TRUE(RunUntilSettled(arctic));
     EXPECT_EQ(arctic.Status(), Complete);  // the running download went on undisturbed
     EXPECT_EQ(Count(testing_support::Info("Arctic DownloadedBytes: 8000")), 1u);

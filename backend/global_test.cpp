@@ -52,12 +52,12 @@ using enum DlcStatus;
 
 TEST_F(GlobalStartUp, TheFirstUseStampsTheStartAndRunsTheSequenceToItsFirstWaitBeforeItReturns) {
     bench.RunMs(500);
-    ASSERT_TRUE(Lines().empty());
+    ASSERT_TRUE(LogLines().empty());
 
     // Reading the seconds since the start is itself the first use: the start is now.
     EXPECT_EQ(Global::TimeFromStart(), 0.0);
     EXPECT_EQ(Global::AppStartTime(), bench.Loop().UtcNow());
-    EXPECT_THAT(Lines(),
+    EXPECT_THAT(LogLines(),
                 ElementsAre(testing_support::Info("Global ctor"), testing_support::Info("Auth.InitFirebase() - Start...")));
 
     bench.RunMs(250);
@@ -66,7 +66,7 @@ TEST_F(GlobalStartUp, TheFirstUseStampsTheStartAndRunsTheSequenceToItsFirstWaitB
     // Later uses start nothing more.
     Global::SetCurrentLocation(Location::City);
     EXPECT_EQ(Global::CurrentLocation(), Location::City);
-    const auto lines = Lines();
+    const auto lines = LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), testing_support::Info("Global ctor")), 1);
     EXPECT_EQ(
         std::count_if(lines.begin(), lines.end(),
@@ -206,7 +206,7 @@ TEST_F(GlobalStartUp, SettingsForwardsReadTheDeviceSettingsOfThisLaunch) {
 TEST_F(GlobalStartUp, AppInfoIsOneLogHeadedByItsName) {
     Global::SetStarted();
     Global::LogAppInfo();
-    const auto lines = Lines();
+    const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].Message.rfind("Global.LogAppInfo()\n", 0), 0u);
     EXPECT_NE(lines[0].Message.find("\nversion: 1.0.0\n"), std::string::npos);

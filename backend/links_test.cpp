@@ -15,11 +15,6 @@ using ::testing::ElementsAre;
 class LinksTest : public testing::StartUpTest {
 protected:
     platform::cloud::DynamicLinksClient& Client() { return App().Links(); }
-    std::vector<testing_support::LogLine> LinesFrom(std::size_t first) {
-        const auto lines = Lines();
-        return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
-    }
-    std::size_t LogSize() { return bench.Context().Log().Entries().size(); }
 };
 
 TEST_F(LinksTest, ReceivedLinksAreLoggedWithTheirMatchStrength) {
@@ -35,13 +30,14 @@ TEST_F(LinksTest, ReceivedLinksAreLoggedWithTheirMatchStrength) {
 
     EXPECT_THAT(
         LinesFrom(first),
-        ElementsAre(
-            testing_support::Info("Links.Init() - Start..."), testing_support::Info("Links.Init() - Complete"),
-            testing_support::Info("Links.Init() - Start..."),
-            testing_support::Info("HandleDynamicLinkReceived() Url: https://ostre-van.local/open?location=Arctic, "
-                          "MatchStrength: PerfectMatch"),
-            testing_support::Info("HandleDynamicLinkReceived() Url: https://ostre-van.local/x, "
-                          "MatchStrength: WeakMatch")));
+        ElementsAre(testing_support::Info("Links.Init() - Start..."),
+                    testing_support::Info("Links.Init() - Complete"),
+                    testing_support::Info("Links.Init() - Start..."),
+                    testing_support::Info(
+                        "HandleDynamicLinkReceived() Url: https://ostre-van.local/open?location=Arctic, "
+                        "MatchStrength: PerfectMatch"),
+                    testing_support::Info("HandleDynamicLinkReceived() Url: https://ostre-van.local/x, "
+                                          "MatchStrength: WeakMatch")));
     EXPECT_EQ(Client().LinkReceived().HandlerCount(), 1u);
 }
 
@@ -53,11 +49,11 @@ TEST_F(LinksTest, WithoutBackendNoLinkIsHeard) {
     Client().InjectLink("https://ostre-van.local/x", LinkMatchStrength::StrongMatch);
     bench.RunFrames(2);
 
-    EXPECT_THAT(
-        LinesFrom(first),
-        ElementsAre(testing_support::Info("Links.Init() - Start..."),
-                    testing_support::Error("Links.Init() - Firebase is not available, dynamic links will not start"),
-                    testing_support::Info("Links.Init() - Start...")));
+    EXPECT_THAT(LinesFrom(first),
+                ElementsAre(testing_support::Info("Links.Init() - Start..."),
+                            testing_support::Error(
+                                "Links.Init() - Firebase is not available, dynamic links will not start"),
+                            testing_support::Info("Links.Init() - Start...")));
     EXPECT_EQ(Client().LinkReceived().HandlerCount(), 0u);
 }
 

@@ -20,12 +20,6 @@ class MessagingTest : public testing::StartUpTest {
 protected:
     platform::cloud::MessagingClient& Client() { return App().Messaging(); }
     std::string& Clipboard() { return platform::device::Device::Current().Info.Clipboard; }
-    /// The lines logged since `first`.
-    std::vector<testing_support::LogLine> LinesFrom(std::size_t first) {
-        const auto lines = Lines();
-        return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
-    }
-    std::size_t LogSize() { return bench.Context().Log().Entries().size(); }
 };
 
 TEST_F(MessagingTest, ThePushTokenIsLoggedShortenedAndCopiedWhole) {
@@ -72,8 +66,9 @@ TEST_F(MessagingTest, DisabledMessagingWaitsForSetEnabled) {
     SysConfig::Config().MessagingEnabled = false;
     const auto first = LogSize();
     Messaging::Init();
-    EXPECT_THAT(LinesFrom(first), ElementsAre(testing_support::Info("Messaging.Init() - Start..."),
-                                              testing_support::Info("Messaging.Init() - Messaging is not enabled")));
+    EXPECT_THAT(LinesFrom(first),
+                ElementsAre(testing_support::Info("Messaging.Init() - Start..."),
+                            testing_support::Info("Messaging.Init() - Messaging is not enabled")));
     EXPECT_EQ(Client().TokenReceived().HandlerCount(), 0u);
 
     Messaging::SetEnabled();

@@ -4,8 +4,8 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_test_fixture.h"
 #include "state/extension.h"
-#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -14,15 +14,7 @@ using platform::scene::Color;
 using platform::scene::GameObject;
 namespace ui = platform::ui;
 
-class ExtensionUi : public testing_support::BenchTest {
-public:
-    GameObject& canvas = MakeCanvas();
-    static GameObject& MakeCanvas() {
-        GameObject& c = ui::CreateUiObject("Canvas");
-        c.AddComponent<ui::Canvas>();
-        return c;
-    }
-};
+class ExtensionUi : public ui::testing::UiTest {};
 
 TEST_F(ExtensionUi, SetAlphaReplacesOnlyTheAlpha) {
     GameObject& o = ui::CreateUiObject("Dot", canvas);

@@ -31,10 +31,7 @@ protected:
         return out;
     }
     std::vector<testing_support::LogLine> Errors() {
-        std::vector<testing_support::LogLine> out;
-        for (auto& line : testing_support::LogLines(context))
-            if (line.Level == platform::core::LogLevel::Error) out.push_back(line);
-        return out;
+        return testing_support::LinesAt(testing_support::LogLines(context), platform::core::LogLevel::Error);
     }
     static DbReward Doc(std::string id, int count, std::string type = "Card", std::string typeId = "Otto") {
         return DbReward{std::move(id), {1'700'000'000'000'000}, count, std::move(type), std::move(typeId)};

@@ -1,5 +1,5 @@
 #pragma once
-// Test-only: a fixture with a fresh run context and a component that records every hook it receives.
+// Test-only: a scene test whose component records every hook it receives.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/run_context.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::scene::testing {
 
@@ -44,17 +44,11 @@ private:
     std::string label;
 };
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public testing_support::SceneTestBase {
 protected:
-    core::RunContext context;
-    core::MainLoop& loop = context.Loop();
-    std::vector<std::string> trace;
-
     Recorder& AddRecorder(GameObject& object, const std::string& label) {
         return object.AddComponent<Recorder>(&trace, label);
     }
-    /// The trace so far, emptied.
-    std::vector<std::string> Take() { return std::exchange(trace, {}); }
     /// The labels of the entries of one hook, in order ("Update" -> {"a", "b"}).
     std::vector<std::string> Only(const std::string& hook) const {
         std::vector<std::string> out;

@@ -17,6 +17,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_test_fixture.h"
 
 namespace platform::tween {
 namespace {
@@ -25,18 +26,8 @@ using scene::GameObject;
 using scene::Vector2;
 using scene::Vector3;
 
-class Tweens : public ::testing::Test {
+class Tweens : public ui::testing::UiTest {
 public:
-    core::RunContext context;
-    core::MainLoop& loop = context.Loop();
-    GameObject& canvas = MakeCanvas();
-    std::vector<std::string> trace;
-
-    static GameObject& MakeCanvas() {
-        GameObject& c = ui::CreateUiObject("Canvas");
-        c.AddComponent<ui::Canvas>();
-        return c;
-    }
     GameObject& Box(std::string name, GameObject* parent = nullptr) {
         GameObject& o = ui::CreateUiObject(std::move(name), parent ? parent : &canvas);
         o.AddComponent<ui::Image>();

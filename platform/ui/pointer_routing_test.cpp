@@ -44,8 +44,8 @@ TEST_F(Routing, AClickGoesToTheTopmostTargetByCanvasOrderThenDrawingOrder) {
          "Over"},
         {"a higher sorting order wins over tree order",
          [](Routing& t) {
-             GameObject& high = t.MakeCanvas("High", 5);
-             GameObject& low = t.MakeCanvas("Low", 1);
+             GameObject& high = MakeCanvas("High", 5);
+             GameObject& low = MakeCanvas("Low", 1);
              t.MakeButton("Over", high, {0, 0});
              t.MakeButton("Under", low, {0, 0});
          },

@@ -1,6 +1,7 @@
 #pragma once
-// Test-only: a run context with an overlay canvas on the 1920x1080 test screen, builders for boxes and
-// buttons, and handler components that record the pointer events they receive ("Label.down(-1)").
+// Test-only: builders of user-interface scenes (canvases, boxes, buttons), a scene test with an overlay
+// canvas on the 1920x1080 test screen and the input driver, and handler components that record the
+// pointer events they receive ("Label.down(-1)").
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/run_context.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_test_driver.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::ui::testing {
 
@@ -66,31 +67,35 @@ class Recorder : public scene::Component, public Kinds... {};
 /// Every kind at once.
 using Everything = Recorder<Downs, Ups, Clicks, Hovers, Drags, Drops>;
 
-class UiTest : public ::testing::Test {
+/// A root canvas of the test screen.
+inline scene::GameObject& MakeCanvas(std::string name = "Canvas", int sortingOrder = 0) {
+    scene::GameObject& object = CreateUiObject(std::move(name));
+    object.AddComponent<Canvas>().SetSortingOrder(sortingOrder);
+    return object;
+}
+/// A box with an image, its centre at `position` from its parent's centre.
+inline scene::GameObject& MakeBox(std::string name, scene::ParentRef parent, scene::Vector2 position,
+                                  scene::Vector2 size = {200, 100}) {
+    scene::GameObject& object = CreateUiObject(std::move(name), parent);
+    object.AddComponent<Image>();
+    RectTransform& rect = RectTransform::Of(object);
+    rect.SetSize(size);
+    rect.SetAnchoredPosition(position);
+    return object;
+}
+
+class UiTest : public testing_support::SceneTestBase {
 public:
-    core::RunContext context;
-    core::MainLoop& loop = context.Loop();
     UiDriver driver;
-    std::vector<std::string> trace;
     scene::GameObject& canvas = MakeCanvas("Canvas");
 
-    scene::GameObject& MakeCanvas(std::string name, int sortingOrder = 0) {
-        scene::GameObject& object = CreateUiObject(std::move(name));
-        object.AddComponent<Canvas>().SetSortingOrder(sortingOrder);
-        return object;
-    }
-    /// A box with an image, its centre at `position` from its parent's centre.
     scene::GameObject& MakeBox(std::string name, scene::ParentRef parent, scene::Vector2 position,
                                scene::Vector2 size = {200, 100}) {
-        scene::GameObject& object = CreateUiObject(std::move(name), parent);
-        object.AddComponent<Image>();
-        RectTransform& rect = RectTransform::Of(object);
-        rect.SetSize(size);
-        rect.SetAnchoredPosition(position);
-        return object;
+        return testing::MakeBox(std::move(name), parent, position, size);
     }
+    /// A box on the test's canvas.
     scene::GameObject& MakeBox(std::string name, scene::Vector2 position, scene::Vector2 size = {200, 100}) {
-        return MakeBox(std::move(name), canvas, position, size);
+        return testing::MakeBox(std::move(name), canvas, position, size);
     }
     template <class R>
     R& Record(scene::GameObject& object, std::string label = {}) {
@@ -102,12 +107,11 @@ public:
     /// A button whose clicks are recorded as "Name.onClick".
     Button& MakeButton(std::string name, scene::ParentRef parent, scene::Vector2 position,
                        scene::Vector2 size = {200, 100}) {
-        scene::GameObject& object = MakeBox(name, parent, position, size);
+        scene::GameObject& object = testing::MakeBox(name, parent, position, size);
         Button& button = object.AddComponent<Button>();
         button.OnClick().AddListener([this, name] { trace.push_back(name + ".onClick"); });
         return button;
     }
-    std::vector<std::string> Take() { return std::exchange(trace, {}); }
 };
 
 using Lines = std::vector<std::string>;

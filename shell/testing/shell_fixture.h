@@ -24,15 +24,18 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_test_fixture.h"
 #include "shell/curtain_transition.h"
 #include "shell/fade_transition.h"
 #include "shell/portrait_canvas.h"
 #include "shell/scene_config.h"
-#include "shell/testing/clock.h"
 #include "shell/view_interfaces.h"
 #include "shell/view_manager.h"
 
 namespace Ostrevan::testing {
+
+using platform::ui::testing::MakeCanvas;
+using testing_support::NowMs;
 
 /// Arguments a test hands to a view, printed by their text.
 class TextArgs : public ViewArgs {
@@ -71,17 +74,11 @@ class ShellTest : public StartUpTest {
 protected:
     void SetUp() override {
         // Frames of one millisecond keep every moment of a timeline on a whole millisecond.
-        loop.SetFrameLength(platform::core::Milliseconds(1));
+        SetFrameMs(1);
         StartCloud();
         UseShippedContent();
     }
 
-    /// A root canvas of the test screen.
-    static platform::scene::GameObject& MakeCanvas(const std::string& name, int sortingOrder) {
-        auto& object = platform::ui::CreateUiObject(name);
-        object.AddComponent<platform::ui::Canvas>().SetSortingOrder(sortingOrder);
-        return object;
-    }
     /// A full-screen view tagged "UIView" under `parent`.
     static platform::scene::GameObject& MakeView(const std::string& name,
                                                  platform::scene::GameObject& parent) {
@@ -204,27 +201,6 @@ protected:
             out.push_back(fmt::format("{} from {}", *event.Text("screen"), *event.Text("fromScene")));
         return out;
     }
-    std::vector<std::string> Take() { return std::exchange(trace, {}); }
-    /// Runs `probe` in the timer phase of the frame that ends at `ms` on the clock (after that frame's
-    /// tweens have advanced).
-    void At(std::int64_t ms, std::function<void()> probe) {
-        loop.After(platform::core::Milliseconds(ms) - loop.Now(), std::move(probe));
-    }
-    void RunMs(std::int64_t ms) { bench.RunMs(ms); }
-    /// Frames until `done` holds, at most `limitMs`.
-    bool RunUntil(const std::function<bool()>& done, std::int64_t limitMs = 10'000) {
-        return bench.RunUntil(done, limitMs);
-    }
-    /// Engine log lines (no prefix of their own) at a level.
-    std::vector<std::string> EngineLines(platform::core::LogLevel level) {
-        std::vector<std::string> out;
-        for (const auto& entry : bench.Context().Log().Entries())
-            if (entry.Level == level && entry.Text.rfind("==> ", 0) != 0) out.push_back(entry.Text);
-        return out;
-    }
-
-    platform::core::MainLoop& loop = bench.Loop();
-    std::vector<std::string> trace;
     std::vector<std::string> badFrames;
     platform::core::Subscription shownViewsWatch;
 };

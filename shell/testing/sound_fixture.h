@@ -15,7 +15,6 @@
 #include "platform/core/run_context.h"
 #include "platform/media/audio_log.h"
 #include "platform/scene/game_object.h"
-#include "shell/testing/clock.h"
 #include "tests/support/test_bench.h"
 
 namespace Ostrevan::testing {
@@ -28,10 +27,13 @@ inline constexpr const char* SoundManifest = R"({"label": "Builtin", "sounds": {
     "CardReward2": {"length": 1}, "OutfitReward1": {"length": 0.5}, "OutfitReward2": {"length": 0.5},
     "Step1": {"length": 0.5}, "Step2": {"length": 0.5}, "Step3": {"length": 0.5}}})";
 
-class SoundTest : public testing_support::BenchTest {
+using testing_support::Ms;
+using testing_support::NowMs;
+
+class SoundTest : public testing_support::SceneTestBase {
 protected:
     void SetUp() override {
-        loop.SetFrameLength(platform::core::Milliseconds(1));
+        SetFrameMs(1);
         platform::content::AssetCatalog::Current().Add(platform::content::Manifest::Parse(SoundManifest));
     }
 
@@ -45,9 +47,6 @@ protected:
         return service;
     }
 
-    static std::int64_t Ms(platform::core::Duration d) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-    }
     /// The plays so far as "{ms} {clip} on {source}".
     static std::vector<std::string> Plays() {
         std::vector<std::string> out;
@@ -55,15 +54,6 @@ protected:
             out.push_back(std::to_string(Ms(play.StartsAt)) + " " + play.Clip + " on " + play.Source);
         return out;
     }
-    /// Runs `probe` at `ms` on the clock, in the timer phase.
-    void At(std::int64_t ms, std::function<void()> probe) {
-        loop.After(platform::core::Milliseconds(ms) - loop.Now(), std::move(probe));
-    }
-    std::vector<std::string> Warnings() {
-        return bench.Context().Log().Texts(platform::core::LogLevel::Warning);
-    }
-
-    platform::core::MainLoop& loop = bench.Loop();
 };
 
 }  // namespace Ostrevan::testing

@@ -8,8 +8,8 @@
 #include "platform/nrbf/writer.h"
 #include "state/cub_list.h"
 #include "state/device_file.h"
-#include "tests/support/log_matchers.h"
 #include "state/testing/sample_cubs.h"
+#include "tests/support/log_matchers.h"
 
 namespace Ostrevan {
 namespace {
@@ -49,10 +49,8 @@ void SetMember(nrbf::Graph& graph, std::string_view className, std::string_view 
 class CubSchema : public ::testing::Test {
 protected:
     std::vector<testing_support::LogLine> Warnings() {
-        std::vector<testing_support::LogLine> out;
-        for (auto& line : testing_support::LogLines(context))
-            if (line.Level == platform::core::LogLevel::Warning) out.push_back(line);
-        return out;
+        return testing_support::LinesAt(testing_support::LogLines(context),
+                                        platform::core::LogLevel::Warning);
     }
     platform::core::RunContext context;
 };

@@ -32,7 +32,7 @@ protected:
     }
 
     /// How many times the store has rewritten its file in this run.
-    int SaveCount() const { return Count(testing_support::Warning("CubStore.SaveLocalCubs()")); }
+    int SaveCount() const { return static_cast<int>(Count(testing_support::Warning("CubStore.SaveLocalCubs()"))); }
     std::filesystem::path CubsFile() const { return bench.DataFolder() / "cubs.bin"; }
 
     std::shared_ptr<Cub> NewCub(std::string name) {

@@ -21,6 +21,13 @@ std::vector<LogLine> LogLines(platform::core::RunContext& context) {
     return lines;
 }
 
+std::vector<LogLine> LinesAt(const std::vector<LogLine>& lines, LogLevel level) {
+    std::vector<LogLine> out;
+    for (const auto& line : lines)
+        if (line.Level == level) out.push_back(line);
+    return out;
+}
+
 std::vector<std::string> MessagesAt(const std::vector<LogLine>& lines, LogLevel level) {
     std::vector<std::string> out;
     for (const auto& line : lines)

@@ -44,7 +44,8 @@ inline LogLine Info(std::string message) {
 std::string StripLogPrefix(const std::string& line);
 /// Every line the run has logged so far, in order.
 std::vector<LogLine> LogLines(platform::core::RunContext& context);
-/// The messages of the lines at one level, in order.
+/// The lines at one level, and their messages, in order.
+std::vector<LogLine> LinesAt(const std::vector<LogLine>& lines, LogLevel level);
 std::vector<std::string> MessagesAt(const std::vector<LogLine>& lines, LogLevel level);
 
 // ---- matchers of one line ----

@@ -95,26 +95,32 @@ bool BenchTest::Logged(const LogLine& line) const {
     return Count(line) > 0;
 }
 
-int BenchTest::Count(const LogLine& line) const {
-    const auto lines = Lines();
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+std::size_t BenchTest::Count(const LogLine& line) const {
+    const auto lines = LogLines();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+std::vector<LogLine> BenchTest::LinesFrom(std::size_t first) const {
+    auto lines = LogLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(first, lines.size())));
+    return lines;
 }
 
 bool BenchTest::LoggedStartingWith(const std::string& start) const {
-    return ::testing::Value(Lines(), ::testing::Contains(LineStartingWith(start)));
+    return ::testing::Value(LogLines(), ::testing::Contains(LineStartingWith(start)));
 }
 
 bool BenchTest::LoggedStartingWith(LogLevel level, const std::string& start) const {
-    return ::testing::Value(Lines(), ::testing::Contains(LineAt(level, ::testing::StartsWith(start))));
+    return ::testing::Value(LogLines(), ::testing::Contains(LineAt(level, ::testing::StartsWith(start))));
 }
 
 bool BenchTest::LoggedInOrder(const std::vector<LogLine>& expected) const {
     LineMatchers matchers(expected.begin(), expected.end());
-    return ::testing::Value(Lines(), LinesInOrder(std::move(matchers)));
+    return ::testing::Value(LogLines(), LinesInOrder(std::move(matchers)));
 }
 
 bool BenchTest::LoggedInOrder(std::initializer_list<std::string> starts) const {
-    const auto lines = Lines();
+    const auto lines = LogLines();
     auto at = lines.begin();
     for (const auto& start : starts) {
         at = std::find_if(at, lines.end(), [&](const LogLine& l) { return l.Message.rfind(start, 0) == 0; });
@@ -129,7 +135,7 @@ bool BenchTest::LoggedInOrder(std::initializer_list<std::string> starts) const {
 
 std::vector<std::string> BenchTest::LogStartingWith(const std::string& prefix) const {
     std::vector<std::string> out;
-    for (const auto& line : Lines())
+    for (const auto& line : LogLines())
         if (line.Message.rfind(prefix, 0) == 0) out.push_back(line.Message);
     return out;
 }

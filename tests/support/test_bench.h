@@ -75,10 +75,13 @@ protected:
 
     // ---- the log ----
 
-    std::vector<LogLine> Lines() const { return bench.Lines(); }
+    std::vector<LogLine> LogLines() const { return bench.Lines(); }
+    /// How many lines have been logged, and those logged since the log had `first`.
+    std::size_t LogSize() const { return bench.Context().Log().Entries().size(); }
+    std::vector<LogLine> LinesFrom(std::size_t first) const;
     bool Logged(const LogLine& line) const;
     /// How many lines are exactly `line`.
-    int Count(const LogLine& line) const;
+    std::size_t Count(const LogLine& line) const;
     bool LoggedStartingWith(const std::string& start) const;
     bool LoggedStartingWith(LogLevel level, const std::string& start) const;
     /// Whether some line's text (prefix included) contains `fragment`.
@@ -88,8 +91,8 @@ protected:
     /// Whether lines beginning with these texts appear in this order; the first one missing fails the test.
     bool LoggedInOrder(std::initializer_list<std::string> starts) const;
     /// The messages at one level, and those that begin with `prefix`.
-    std::vector<std::string> Errors() const { return MessagesAt(Lines(), LogLevel::Error); }
-    std::vector<std::string> Warnings() const { return MessagesAt(Lines(), LogLevel::Warning); }
+    std::vector<std::string> Errors() const { return MessagesAt(LogLines(), LogLevel::Error); }
+    std::vector<std::string> Warnings() const { return MessagesAt(LogLines(), LogLevel::Warning); }
     std::vector<std::string> LogStartingWith(const std::string& prefix) const;
     /// Lines written straight to the engine log (not through the game's prefixed log) at a level.
     std::vector<std::string> EngineLines(LogLevel level) const;
@@ -143,6 +146,17 @@ private:
     static std::string ApplicationMessage(const std::exception_ptr& error);
 };
 
+/// The current run's clock in whole milliseconds.
+inline std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               platform::core::RunContext::Current().Loop().Now())
+        .count();
+}
+/// A duration in whole milliseconds.
+inline std::int64_t Ms(platform::core::Duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
 /// A bench fixture for scenes and the parts that run on the main loop: the loop, a trace that recorders
 /// write to, and time stepped through the loop only. The run context is fresh; fixtures of started runs
 /// build on it (backend/testing/startup_fixture.h).
@@ -166,10 +180,6 @@ protected:
     /// tweens have advanced).
     void At(std::int64_t ms, std::function<void()> probe) {
         loop.After(platform::core::Milliseconds(ms) - loop.Now(), std::move(probe));
-    }
-    /// The clock in whole milliseconds.
-    std::int64_t NowMs() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(loop.Now()).count();
     }
 };
 

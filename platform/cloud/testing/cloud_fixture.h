@@ -26,23 +26,6 @@ protected:
         return std::make_unique<App>(server, s);
     }
 
-    template <class T>
-    bool Await(const core::Task<T>& task, std::int64_t limitMs = 10'000) {
-        return bench.RunUntil([&] { return task.IsCompleted(); }, limitMs);
-    }
-
-    template <class T>
-    T Result(const core::Task<T>& task) {
-        Await(task);
-        if (task.IsFaulted()) ADD_FAILURE() << core::FullText(task.Exception());
-        return task.Result();
-    }
-    void Succeeds(const core::Task<>& task) {
-        Await(task);
-        EXPECT_TRUE(task.IsCompletedSuccessfully())
-            << (task.IsFaulted() ? core::FullText(task.Exception()) : "");
-    }
-
     static int CodeOf(const std::exception_ptr& error) {
         try {
             std::rethrow_exception(error);
