@@ -6,6 +6,7 @@
 #include "backend/global.h"
 #include "state/testing/fake_cloud.h"
 #include "state/testing/signed_out_fixture.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -44,7 +45,7 @@ TEST(CubBorn, YearAndMonthComeOnlyFromAWellShapedText) {
     }
 }
 
-class CubDocuments : public ::testing::Test {
+class CubDocuments : public testing_support::SceneTestBase {
 protected:
     static DbCub Doc() {
         DbCub doc;
@@ -62,7 +63,6 @@ protected:
                                            {"hotspots", Map{{"Literacy", Map{{"isComplete", true}}}}}}}};
         return doc;
     }
-    platform::core::RunContext context;
 };
 
 TEST_F(CubDocuments, ACubFromItsDocumentCountsItsStarsFromTheCountersNotTheStoredTotal) {

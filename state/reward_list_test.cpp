@@ -10,13 +10,14 @@
 #include "state/catalogues/outfit_meta.h"
 #include "state/testing/fake_cloud.h"
 #include "tests/support/log_matchers.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
 
 using ::testing::ElementsAre;
 
-class RewardListTest : public ::testing::Test {
+class RewardListTest : public testing_support::SceneTestBase {
 protected:
     void SetUp() override { Auth::SetAccountState(AuthStatus::UnAuthed, AuthProvider::None); }
 
@@ -37,7 +38,6 @@ protected:
         return DbReward{std::move(id), {1'700'000'000'000'000}, count, std::move(type), std::move(typeId)};
     }
 
-    platform::core::RunContext context;
     RewardList list;
 };
 

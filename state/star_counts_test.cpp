@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tests/support/log_matchers.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -21,9 +22,8 @@ std::vector<std::string> Keys(const Map& map) {
     return keys;
 }
 
-class StarCountsTest : public ::testing::Test {
+class StarCountsTest : public testing_support::SceneTestBase {
 protected:
-    platform::core::RunContext context;
 };
 
 TEST_F(StarCountsTest, NewCountersAreEmpty) {
@@ -62,7 +62,7 @@ TEST_F(StarCountsTest, MergingKeepsTheLargerOfEachCounter) {
     EXPECT_EQ(counts.GetTotal(), 19);
     counts.UpdateFromDbCub(nullptr);
     EXPECT_EQ(counts.GetTotal(), 19);
-    EXPECT_TRUE(LogLines(context).empty());
+    EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(StarCountsTest, KeysThatNameNoLocationAreLoggedAndTheRestIsRead) {
@@ -71,8 +71,8 @@ TEST_F(StarCountsTest, KeysThatNameNoLocationAreLoggedAndTheRestIsRead) {
     added.AddFromDbCub(&doc);
     StarCounts merged;
     merged.UpdateFromDbCub(&doc);
-    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
-                                                         Error("Invalid value for Location enum Atlantis")));
+    EXPECT_THAT(LogLines(), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
+                                                   Error("Invalid value for Location enum Atlantis")));
     for (const StarCounts* counts : {&added, &merged}) {
         EXPECT_EQ(counts->GetTotal(), 10);
         EXPECT_EQ(counts->locationCounts.Count(), 1u);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/anim/anim_test_support.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::anim::testing {
 namespace {
@@ -19,9 +20,8 @@ struct StartClock {
     void OnStart(TrackEntry& e) { startedAt[e.AnimationName()] = *now - e.TrackTime(); }
 };
 
-class Tracks : public ::testing::Test {
+class Tracks : public testing_support::SceneTestBase {
 public:
-    core::RunContext context;
     std::shared_ptr<const SkeletonData> data;
     std::unique_ptr<AnimationState> state;
     Notes notes;

@@ -5,13 +5,13 @@
 
 #include "platform/anim/anim_test_support.h"
 #include "platform/anim/animation_state.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::anim::testing {
 namespace {
 
-class Skeletons : public ::testing::Test {
+class Skeletons : public testing_support::SceneTestBase {
 protected:
-    core::RunContext context;
     void SetUp() override { AddTestAssets(); }
 };
 

@@ -12,14 +12,13 @@
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/scene/game_object.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::input {
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public testing_support::SceneTestBase {
 protected:
-    core::RunContext context;
-    core::MainLoop& loop = context.Loop();
     InputSystem& device = InputSystem::Current();
     void Frame() { loop.RunFrame(); }
 };

@@ -21,6 +21,7 @@
 #include "state/device_files/cub_schema.h"
 #include "state/sys_config.h"
 #include "state/testing/sample_cubs.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -58,7 +59,7 @@ std::string Quoted(const fs::path& path) {
     return "'" + path.string() + "'";
 }
 
-class CubInterop : public ::testing::Test {
+class CubInterop : public testing_support::SceneTestBase {
 protected:
     void SetUp() override {
         mono = FindProgram("mono");
@@ -90,7 +91,6 @@ protected:
 
     std::optional<fs::path> mono;
     fs::path folder;
-    platform::core::RunContext context;
 };
 
 TEST_F(CubInterop, TheReferenceFormatterReadsOurCubList) {

@@ -10,6 +10,7 @@
 #include "state/device_file.h"
 #include "state/testing/sample_cubs.h"
 #include "tests/support/log_matchers.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -46,13 +47,12 @@ void SetMember(nrbf::Graph& graph, std::string_view className, std::string_view 
     ADD_FAILURE() << "no member " << member;
 }
 
-class CubSchema : public ::testing::Test {
+class CubSchema : public testing_support::SceneTestBase {
 protected:
     std::vector<testing_support::LogLine> Warnings() {
         return testing_support::LinesAt(testing_support::LogLines(context),
                                         platform::core::LogLevel::Warning);
     }
-    platform::core::RunContext context;
 };
 
 TEST_F(CubSchema, AListOfThreeCubsReadsBackWithEverythingStoredAndNoSceneState) {

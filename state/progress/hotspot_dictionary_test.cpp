@@ -5,6 +5,7 @@
 
 #include "state/catalogues/location_constraints.h"
 #include "tests/support/log_matchers.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -32,9 +33,8 @@ Map Complete(bool value) {
     return Map{{"isComplete", value}};
 }
 
-class HotspotDictionaryTest : public ::testing::Test {
+class HotspotDictionaryTest : public testing_support::SceneTestBase {
 protected:
-    platform::core::RunContext context;
 };
 
 TEST_F(HotspotDictionaryTest, FromADocumentHoldsExactlyTheValidHotspotsInListOrder) {
@@ -46,7 +46,7 @@ TEST_F(HotspotDictionaryTest, FromADocumentHoldsExactlyTheValidHotspotsInListOrd
     EXPECT_FALSE(map.Find(Hotspot::Literacy)->IsComplete);
     EXPECT_FALSE(map.Find(Hotspot::Comic1)->IsComplete);
     EXPECT_EQ(map.CompletedCount(), 1);
-    EXPECT_TRUE(LogLines(context).empty());  // unknown hotspot keys are skipped silently
+    EXPECT_TRUE(LogLines().empty());  // unknown hotspot keys are skipped silently
 
     HotspotDictionary fresh(LocationConstraints::Get(Location::Rainforest).ValidHotspots, nullptr);
     EXPECT_EQ(Keys(fresh), Valid(Location::Rainforest));
@@ -57,8 +57,8 @@ TEST_F(HotspotDictionaryTest, AHotspotNotValidHereHasNoRecordAndIsLogged) {
     HotspotDictionary map(LocationConstraints::Get(Location::Rainforest).ValidHotspots);
     EXPECT_NE(map.GetHotspotData(Hotspot::Soundboard), nullptr);
     EXPECT_EQ(map.GetHotspotData(Hotspot::Quiz), nullptr);
-    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(
-                                      Error("GetHotspotData() Hotspot Quiz is not valid for this location")));
+    EXPECT_THAT(LogLines(), ::testing::ElementsAre(
+                                Error("GetHotspotData() Hotspot Quiz is not valid for this location")));
 }
 
 TEST_F(HotspotDictionaryTest, MergeKeepsEveryCompletionEitherSideHas) {
@@ -74,7 +74,7 @@ TEST_F(HotspotDictionaryTest, MergeKeepsEveryCompletionEitherSideHas) {
     EXPECT_FALSE(map.Find(Hotspot::WordBank)->IsComplete);
     EXPECT_EQ(map.Find(Hotspot::Quiz), nullptr);
     EXPECT_EQ(map.CompletedCount(), 2);
-    EXPECT_TRUE(LogLines(context).empty());
+    EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(HotspotDictionaryTest, CheckValidBringsAnOldRecordToTheCurrentListWithOneWarningEach) {
@@ -86,8 +86,8 @@ TEST_F(HotspotDictionaryTest, CheckValidBringsAnOldRecordToTheCurrentListWithOne
         map.TryAdd(h, HotspotData(h, true));
     map.CheckValid(LocationConstraints::Get(Location::Rainforest).ValidHotspots, Location::Rainforest);
 
-    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Warning("Removed Quiz from Rainforest"),
-                                                         Warning("Added Animals to Rainforest")));
+    EXPECT_THAT(LogLines(), ::testing::ElementsAre(Warning("Removed Quiz from Rainforest"),
+                                                   Warning("Added Animals to Rainforest")));
     EXPECT_EQ(map.Find(Hotspot::Quiz), nullptr);
     ASSERT_NE(map.Find(Hotspot::Animals), nullptr);
     EXPECT_FALSE(map.Find(Hotspot::Animals)->IsComplete);
@@ -99,7 +99,7 @@ TEST_F(HotspotDictionaryTest, CheckValidOfACurrentRecordChangesNothing) {
     HotspotDictionary map(LocationConstraints::Get(Location::Tahiti).ValidHotspots);
     map.CheckValid(LocationConstraints::Get(Location::Tahiti).ValidHotspots, Location::Tahiti);
     EXPECT_EQ(Keys(map), Valid(Location::Tahiti));
-    EXPECT_TRUE(LogLines(context).empty());
+    EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(HotspotDictionaryTest, SetAllCompleteSetsEveryRecordAndClearsJustCompleted) {

@@ -7,6 +7,7 @@
 #include "state/catalogues/location_constraints.h"
 #include "state/catalogues/location_meta.h"
 #include "tests/support/log_matchers.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -29,9 +30,8 @@ std::vector<std::string> Keys(const Map& map) {
     return keys;
 }
 
-class LocationDataTest : public ::testing::Test {
+class LocationDataTest : public testing_support::SceneTestBase {
 protected:
-    platform::core::RunContext context;
 };
 
 TEST_F(LocationDataTest, AFreshRecordFollowsTheConstraintsNotTheDisplayTable) {
@@ -189,7 +189,7 @@ TEST_F(LocationDataTest, AReadBackRecordIsBroughtToTheCurrentTable) {
     EXPECT_EQ(stored.Stars, (std::array<bool, 24>{}));
     EXPECT_EQ(stored.Hotspots.Count(), LocationConstraints::Get(Location::Rainforest).ValidHotspots.size());
     EXPECT_TRUE(stored.Hotspots.Find(Hotspot::Literacy)->IsComplete);
-    const auto log = LogLines(context);
+    const auto log = LogLines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), Warning("Removed Quiz from Rainforest"));
     EXPECT_EQ(log.size(), 9u);  // Quiz removed, every valid hotspot but Literacy added
@@ -202,7 +202,7 @@ TEST_F(LocationDataTest, AReadBackRecordIsBroughtToTheCurrentTable) {
     bare.OnDeserialization(false);
     EXPECT_EQ(bare.CollectionStatus, std::vector<bool>(100, false));
     EXPECT_EQ(bare.Hotspots.Count(), LocationConstraints::Get(Location::Tahiti).ValidHotspots.size());
-    EXPECT_TRUE(LogLines(context).empty());
+    EXPECT_TRUE(LogLines().empty());
 
     LocationData corrupt;
     corrupt.location = static_cast<Location>(77);

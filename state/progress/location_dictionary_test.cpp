@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/log_matchers.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan {
 namespace {
@@ -28,9 +29,8 @@ Map LocationDoc(std::string collection, Map hotspots, int completed = 0) {
                {"collectionCompletedCount", 0}};
 }
 
-class LocationDictionaryTest : public ::testing::Test {
+class LocationDictionaryTest : public testing_support::SceneTestBase {
 protected:
-    platform::core::RunContext context;
 };
 
 TEST_F(LocationDictionaryTest, RecordsAppearOnFirstUseAndStayPut) {
@@ -54,8 +54,8 @@ TEST_F(LocationDictionaryTest, FromADocumentEveryLocationKeyIsReadAndOthersAreLo
                          {"Atlantis", LocationDoc("1", Map{})},
                          {"arctic", LocationDoc("1", Map{})},
                          {"Tahiti", LocationDoc("", Map{})}});
-    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
-                                                         Error("Invalid value for Location enum arctic")));
+    EXPECT_THAT(LogLines(), ::testing::ElementsAre(Error("Invalid value for Location enum Atlantis"),
+                                                   Error("Invalid value for Location enum arctic")));
     EXPECT_EQ(Keys(map), (std::vector<Location>{Location::City, Location::Tahiti}));
     const LocationData& city = *map.Find(Location::City);
     EXPECT_TRUE(city.CollectionStatus[0] && city.CollectionStatus[1] && !city.CollectionStatus[2]);
@@ -74,7 +74,7 @@ TEST_F(LocationDictionaryTest, UpdateMergesIntoHeldRecordsAndCreatesMissingOnes)
             {"Serengeti", LocationDoc("01", Map{{"Song", Map{{"isComplete", true}}}})},
             {"Mars", LocationDoc("", Map{})}});
 
-    EXPECT_THAT(LogLines(context), ::testing::ElementsAre(Error("Invalid value for Location enum Mars")));
+    EXPECT_THAT(LogLines(), ::testing::ElementsAre(Error("Invalid value for Location enum Mars")));
     EXPECT_EQ(&map.GetLocationData(Location::GreatBarrierReef), &reef);
     EXPECT_TRUE(reef.Hotspots.Find(Hotspot::Colouring)->IsComplete);
     EXPECT_EQ(reef.CompletedCount, 5);
@@ -96,7 +96,7 @@ TEST_F(LocationDictionaryTest, TheDocumentFormRoundTripsInEntryOrder) {
     back.AddFromDbCub(doc);
     EXPECT_EQ(Keys(back), Keys(map));
     EXPECT_EQ(back.ToDictionary(), doc);
-    EXPECT_TRUE(LogLines(context).empty());
+    EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(LocationDictionaryTest, TheCompletedRecordIsTheFirstMarkedOne) {
