@@ -75,9 +75,11 @@ MATCHER_P(LinesInOrderMatcher, matchers, "has lines in the order given") {
     for (std::size_t i = 0; i < matchers.size(); ++i) {
         at = std::find_if(at, arg.end(), [&](const LogLine& line) { return matchers[i].Matches(line); });
         if (at == arg.end()) {
-            *result_listener << "line " << i << " of the order (";
-            matchers[i].DescribeTo(result_listener->stream());
-            *result_listener << ") does not follow the ones before it";
+            if (result_listener->IsInterested()) {
+                *result_listener << "line " << i << " of the order (";
+                matchers[i].DescribeTo(result_listener->stream());
+                *result_listener << ") does not follow the ones before it";
+            }
             return false;
         }
         ++at;
