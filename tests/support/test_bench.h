@@ -122,27 +122,25 @@ protected:
     /// fail fails the test, and another failure reads "not an application error: {full text}".
     template <class T>
     std::string FailureMessage(const platform::core::Task<T>& task) {
-        Await(task);
-        if (!task.IsFaulted()) {
-            ADD_FAILURE() << "the task did not fail";
-            return "";
-        }
-        return ApplicationMessage(task.Exception());
+        const std::exception_ptr failure = AwaitFailure(task);
+        return failure ? ApplicationMessage(failure) : "";
     }
-
     /// Awaits the task and gives the message of whatever it failed with; one that did not fail fails the
     /// test.
     template <class T>
     std::string FailureOf(const platform::core::Task<T>& task) {
-        Await(task);
-        if (!task.IsFaulted()) {
-            ADD_FAILURE() << "the task did not fail";
-            return "";
-        }
-        return platform::core::MessageOf(task.Exception());
+        const std::exception_ptr failure = AwaitFailure(task);
+        return failure ? platform::core::MessageOf(failure) : "";
     }
 
 private:
+    template <class T>
+    std::exception_ptr AwaitFailure(const platform::core::Task<T>& task) {
+        Await(task);
+        if (task.IsFaulted()) return task.Exception();
+        ADD_FAILURE() << "the task did not fail";
+        return nullptr;
+    }
     static std::string ApplicationMessage(const std::exception_ptr& error);
 };
 
