@@ -23,8 +23,6 @@ private:
 
 class SingleInstances : public SceneTest {
 protected:
-    std::vector<std::string> Errors() { return context.Log().Texts(core::LogLevel::Error); }
-
     /// Sets up two instances of one kind and returns them with the one that serves afterwards.
     template <OnDuplicate Policy>
     std::array<Solo<Policy>*, 3> SetUpTwo() {
