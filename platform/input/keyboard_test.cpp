@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/run_context.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::input {
 namespace {
@@ -42,11 +43,9 @@ struct Target : IKeyboardTarget {
     void OnKeyboardFocusLost() override { trace->push_back(name + " lost"); }
 };
 
-class Keyboards : public ::testing::Test {
+class Keyboards : public testing_support::SceneTestBase {
 protected:
-    core::RunContext context;
     Keyboard& keyboard = Keyboard::Current();
-    std::vector<std::string> trace;
     Target a{"A", &trace};
     Target b{"B", &trace};
 };
