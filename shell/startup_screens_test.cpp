@@ -143,10 +143,8 @@ protected:
         RunMs(ms - 2 - NowMs());
         driver.Click(path);
     }
-    bool LoggedAt(platform::core::LogLevel level, const std::string& text) {
-        for (const auto& line : Lines())
-            if (line.Level == level && line.Message == text) return true;
-        return false;
+    bool LoggedAt(platform::core::LogLevel level, const std::string& text) const {
+        return Logged({level, text});
     }
 
     static constexpr const char* Password = "secret-pass";
