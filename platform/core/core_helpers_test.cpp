@@ -76,8 +76,8 @@ TEST(TextHelpers, InvariantCasingAndWhiteSpaceCoverEveryScript) {
 
 // Malformed sequences of every kind, at the start, after ASCII and after a whole word of ASCII (which the
 // quick check reads a word at a time).
-TEST(TextHelpers, Utf8ValidationRefusesEveryMalformedSequence) {
-    const std::vector<std::pair<std::string, bool>> cases = {
+const std::vector<std::pair<std::string, bool>>& Utf8Cases() {
+    static const std::vector<std::pair<std::string, bool>> cases = {
         {"plain", true},
         {"ü", true},
         {"\xF0\x9F\x90\xBB", true},
@@ -88,12 +88,34 @@ TEST(TextHelpers, Utf8ValidationRefusesEveryMalformedSequence) {
         {"\xFF", false},
         {"ok\xE2\x82", false},
     };
-    for (const auto& [text, valid] : cases)
+    return cases;
+}
+
+TEST(TextHelpers, Utf8ValidationRefusesEveryMalformedSequence) {
+    for (const auto& [text, valid] : Utf8Cases())
         for (const char* prefix : {"", "ab", "eight ch"}) {
             const std::string placed = prefix + text;
             EXPECT_EQ(IsValidUtf8(placed), valid) << placed;
             EXPECT_EQ(IsValidUtf8(placed + "tail"), valid) << placed << "tail";
         }
+}
+
+TEST(TextHelpers, DecodingGivesTheReplacementCharacterExactlyWhereValidationRefuses) {
+    for (const auto& [text, valid] : Utf8Cases()) {
+        std::string reencoded;
+        bool replaced = false;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const char32_t c = DecodeUtf8(text, pos);
+            replaced = replaced || c == 0xFFFD;
+            AppendUtf8(reencoded, c);
+        }
+        EXPECT_EQ(!replaced, valid) << text;
+        EXPECT_TRUE(IsValidUtf8(reencoded)) << text;
+        if (valid) {
+            EXPECT_EQ(reencoded, text);
+        }
+    }
+    EXPECT_EQ(ToLowerInvariant("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

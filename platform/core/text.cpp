@@ -36,6 +36,13 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
         }
         c = (c << 6) | (byte(pos + i) & 0x3F);
     }
+    // An overlong form, a surrogate or a code point past U+10FFFF is malformed like a broken sequence:
+    // decoding it would let "\xC0\xAF" pass for "/" through casing and trimming.
+    static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+    if (c < smallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        ++pos;
+        return 0xFFFD;
+    }
     pos += extra + 1;
     return c;
 }

@@ -59,7 +59,8 @@ inline bool IsValidUtf8(std::string_view text) {
     return IsAscii(text) || IsValidUtf8Beyond(text);
 }
 
-/// UTF-8 decoding and encoding of single code points.
+/// UTF-8 decoding and encoding of single code points. A malformed sequence (broken, overlong, a surrogate,
+/// past U+10FFFF) decodes as U+FFFD and advances one byte, so decoding never yields what IsValidUtf8 refuses.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t c);
 
