@@ -60,7 +60,12 @@ Json ToJson(const Value& v) {
     throw DocumentError(CloudErrorCode::DataLoss, "Stored document data is corrupt: " + std::string(what));
 }
 
-Value FromJson(const Json& j) {
+// Stored text is outside input: nesting is bounded so that a hostile or damaged document cannot exhaust
+// the stack of this recursive reader. Real documents nest a handful of levels.
+constexpr int MaxNesting = 64;
+
+Value FromJson(const Json& j, int depth = 0) {
+    if (depth >= MaxNesting) Corrupt("nesting deeper than 64 levels");
     switch (j.type()) {
         case Json::value_t::null:
             return Value();
@@ -81,7 +86,7 @@ Value FromJson(const Json& j) {
         case Json::value_t::array: {
             Array out;
             out.reserve(j.size());
-            for (const auto& item : j) out.push_back(FromJson(item));
+            for (const auto& item : j) out.push_back(FromJson(item, depth + 1));
             return Value(std::move(out));
         }
         case Json::value_t::object: {
@@ -110,7 +115,7 @@ Value FromJson(const Json& j) {
             }
             Map out;
             for (auto it = j.begin(); it != j.end(); ++it)
-                out.Set(UnescapeKey(it.key()), FromJson(it.value()));
+                out.Set(UnescapeKey(it.key()), FromJson(it.value(), depth + 1));
             return Value(std::move(out));
         }
         case Json::value_t::binary:

@@ -58,5 +58,20 @@ TEST(CloudValueCodec, CorruptTextIsADataLossError) {
     EXPECT_THROW(DecodeMap("[1]"), CloudError);
 }
 
+TEST(CloudValueCodec, NestingIsBoundedSoDeepTextIsCorruptNotACrash) {
+    const auto nested = [](std::size_t levels) {
+        return std::string(levels, '[') + std::string(levels, ']');
+    };
+    EXPECT_TRUE(DecodeValue(nested(64)).IsArray());
+    for (std::size_t levels : {65, 100'000}) {
+        try {
+            DecodeValue(nested(levels));
+            ADD_FAILURE() << "decoded " << levels << " levels";
+        } catch (const CloudError& e) {
+            EXPECT_EQ(e.Code(), CloudErrorCode::DataLoss) << levels;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::cloud
