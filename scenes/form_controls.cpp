@@ -151,10 +151,10 @@ void MakeFormControls(GameObject& canvas, GameObject& portraitCanvas) {
     MakeGuardModal(canvas, false);
     MakeKeyboardModal(canvas);
     MakeGuardModal(portraitCanvas, true);
-    MakePicker(portraitCanvas, MonthModal,
+    MakePicker(portraitCanvas, MonthModal::Row(),
                {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}, 3);
     MakePicker(
-        portraitCanvas, YearModal,
+        portraitCanvas, YearModal::Row(),
         YearPickerValues(platform::device::LocalNowParts().Year - BirthYearCheck::Settings().MinimumAge), 10);
 }
 

@@ -298,8 +298,8 @@ TEST_F(FormControls, EveryFormModalFadesInEasingInAndPopsItsCardInEasingOut) {
         {"Canvas/GuardModal", [this] { OpenGate(false); }},
         {"PortraitCanvas/GuardModal", [this] { OpenGate(true); }},
         {"Canvas/KeyboardModal", [&] { KeyboardModal::OpenChild(src, none); }},
-        {"PortraitCanvas/MonthModal", [&] { PickerModal::OpenModalPortrait(MonthModal, src, none); }},
-        {"PortraitCanvas/YearModal", [&] { PickerModal::OpenModalPortrait(YearModal, src, none); }},
+        {"PortraitCanvas/MonthModal", [&] { MonthModal::OpenModalPortrait(src, none); }},
+        {"PortraitCanvas/YearModal", [&] { YearModal::OpenModalPortrait(src, none); }},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Shown(c.path)) << c.path;
@@ -565,7 +565,7 @@ TEST_F(Pickers, TheCloseButtonAndTheBackdropCloseWithNothingAndTheFieldKeepsItsT
     EXPECT_THAT(trace, IsEmpty());
     // What the picker hands its caller then is none.
     std::vector<std::string> results;
-    PickerModal::OpenModalPortrait(MonthModal, field, [&results](const std::optional<std::string>& value) {
+    MonthModal::OpenModalPortrait(field, [&results](const std::optional<std::string>& value) {
         results.push_back(value.value_or("none"));
     });
     RunMs(400);

@@ -188,11 +188,11 @@ void OV_InputField::OnPointerClick(platform::ui::PointerEventData&) {
             if (OV_InputField* field = self.Get()) field->HandleKeyboardResult(result);
         });
     } else {
-        PickerModal::OpenModalPortrait(KeyboardType == Ostrevan::KeyboardType::Year ? YearModal : MonthModal,
-                                       *this, [self](const std::optional<std::string>& result) {
-                                           if (OV_InputField* field = self.Get())
-                                               field->HandlePickerResult(result);
-                                       });
+        const auto open = KeyboardType == Ostrevan::KeyboardType::Year ? &YearModal::OpenModalPortrait
+                                                                       : &MonthModal::OpenModalPortrait;
+        open(*this, [self](const std::optional<std::string>& result) {
+            if (OV_InputField* field = self.Get()) field->HandlePickerResult(result);
+        });
     }
     onKeyboardOpen.Raise();
 }

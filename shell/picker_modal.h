@@ -33,8 +33,6 @@ struct PickerModalRow {
 };
 
 inline constexpr std::array<PickerModalRow, 2> PickerModalRows{{{"MonthModal"}, {"YearModal"}}};
-inline constexpr const PickerModalRow& MonthModal = PickerModalRows[0];
-inline constexpr const PickerModalRow& YearModal = PickerModalRows[1];
 
 class PickerModal : public platform::scene::Component, public platform::ui::IPointerClickHandler {
 public:
@@ -85,5 +83,19 @@ private:
     std::vector<platform::scene::Handle<platform::ui::Button>> buttons;
     Callback callback;
 };
+
+/// A picker class by its name, with its static operations: `MonthModal::OpenModalPortrait(src, cb)`.
+template <std::size_t Index>
+struct PickerClass {
+    static const PickerModalRow& Row() { return PickerModalRows[Index]; }
+    static void OpenModalPortrait(const OV_InputField& src, PickerModal::Callback callback) {
+        PickerModal::OpenModalPortrait(Row(), src, std::move(callback));
+    }
+    static void OpenModal(const OV_InputField& src, PickerModal::Callback callback) {
+        PickerModal::OpenModal(Row(), src, std::move(callback));
+    }
+};
+using MonthModal = PickerClass<0>;
+using YearModal = PickerClass<1>;
 
 }  // namespace Ostrevan
