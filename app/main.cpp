@@ -1,12 +1,13 @@
 // The desktop game. Headless mode runs the real start-up on the virtual clock, against the embedded
 // backend (a server in the cloud folder, with the game's server side) and the content store, and prints
-// the engine log as it is written.
+// the engine log as it is written; with a script it plays the script instead of running for a set time.
 
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
 #include "app/options.h"
+#include "app/script_runner.h"
 #include "backend/global.h"
 #include "backend/server/backend_server.h"
 #include "platform/cloud/app.h"
@@ -75,6 +76,13 @@ int Run(const Ostrevan::App::Options& options) {
     // app now, before the first frame, so the start-up runs even when the first scene fails to load or
     // carries no configuration.
     Ostrevan::Global::LetsGo();
+    if (!options.Script.empty()) {
+        Ostrevan::App::ScriptRunner runner(dataFolder, std::cout);
+        const int status = runner.RunFile(options.Script);
+        std::cout.flush();
+        if (status != 0) std::cerr << runner.Failure() << '\n';
+        return status;
+    }
     context.Loop().RunFor(std::chrono::milliseconds(options.RunMs));
     context.Log().Info("Ostrevan stopping after " + std::to_string(options.RunMs) + " ms");
     std::cout.flush();

@@ -46,10 +46,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.CloudDir = value(i);
         } else if (a == "--content-store") {
             o.ContentStore = value(i);
+        } else if (a == "--script") {
+            o.Script = value(i);
         } else {
             throw std::invalid_argument("unknown option " + a);
         }
     }
+    if (!o.Script.empty() && o.RunMs != 0)
+        throw std::invalid_argument("--script and --run-ms do not go together: the script says how long");
     return o;
 }
 
@@ -58,6 +62,7 @@ std::string HelpText() {
            "       ostrevan devicefile dump PATH | devicefile write JSON PATH\n"
            "  --headless            run without a window, on the virtual clock\n"
            "  --run-ms N            with --headless: stop after N ms of game time\n"
+           "  --script FILE         with --headless: play the script (see README) instead of --run-ms\n"
            "  --data-dir DIR        the app's private data folder\n"
            "                        (default: $XDG_DATA_HOME/ostrevan or ~/.local/share/ostrevan)\n"
            "  --cloud-dir DIR       the embedded backend's folder\n"

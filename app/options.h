@@ -16,6 +16,8 @@ struct Options {
     std::filesystem::path DataDir;
     std::filesystem::path CloudDir;
     std::filesystem::path ContentStore;
+    /// Headless runs play this script instead of running for RunMs.
+    std::filesystem::path Script;
     bool Help = false;
 };
 

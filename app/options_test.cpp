@@ -10,6 +10,7 @@ namespace {
 TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
     const auto o = ParseOptions({"--headless", "--run-ms", "2500", "--data-dir", "/tmp/d", "--cloud-dir",
                                  "/tmp/c", "--content-store", "/tmp/s"});
+    EXPECT_TRUE(o.Script.empty());
     EXPECT_TRUE(o.Headless);
     EXPECT_EQ(o.RunMs, 2500);
     EXPECT_EQ(o.DataDir, "/tmp/d");
@@ -21,9 +22,12 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
                                                                  {"--frobnicate"},
                                                                  {"--data-dir"},
                                                                  {"--run-ms", "9223372036854775807"},
-                                                                 {"--run-ms", "4611686018428"}})
+                                                                 {"--run-ms", "4611686018428"},
+                                                                 {"--script"},
+                                                                 {"--script", "a.script", "--run-ms", "5"}})
         EXPECT_THROW(ParseOptions(bad), std::invalid_argument);
     EXPECT_TRUE(ParseOptions({"--help"}).Help);
+    EXPECT_EQ(ParseOptions({"--headless", "--script", "first-run.script"}).Script, "first-run.script");
     EXPECT_EQ(ParseOptions({"--run-ms", "4611686018427"}).RunMs, 4611686018427)
         << "the longest run the clock can hold";
 }

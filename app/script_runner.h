@@ -1,0 +1,35 @@
+#pragma once
+// ScriptRunner: plays a script of commands against the running app, on the run's main loop, for
+// end-to-end checks. One command a line; `#` starts a comment; blank lines are ignored. The whole script
+// is parsed before anything runs, so a malformed line fails without playing half the script.
+//
+// Run returns 0 when every expectation held and 1 at the first failure (an unknown command, a malformed
+// argument, a path naming no object or an inactive one, an expectation that did not hold), which it
+// describes as "FILE:LINE: COMMAND LINE: reason" in Failure(). `quit` stops the script there.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace Ostrevan::App {
+
+class ScriptRunner {
+public:
+    /// `expect-file` paths are relative to `dataFolder`; `dump-views` prints to `out`.
+    ScriptRunner(std::filesystem::path dataFolder, std::ostream& out);
+
+    /// Plays the script; `name` is the file name failures start with.
+    int Run(std::istream& script, std::string_view name);
+    int RunFile(const std::filesystem::path& file);
+
+    /// The failure of the last run, or empty when it passed.
+    const std::string& Failure() const { return failure; }
+
+private:
+    std::filesystem::path dataFolder;
+    std::ostream& out;
+    std::string failure;
+};
+
+}  // namespace Ostrevan::App

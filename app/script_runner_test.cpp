@@ -1,0 +1,152 @@
+#include "app/script_runner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/run_context.h"
+#include "platform/input/input_system.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_test_fixture.h"
+
+namespace Ostrevan::App {
+namespace {
+
+using platform::scene::GameObject;
+using ::testing::ElementsAre;
+
+// A canvas with a button, an inactive button, a draggable box and an input field, played by scripts.
+class Scripts : public platform::ui::testing::UiTest {
+public:
+    Scripts() {
+        MakeButton("Go", canvas, {-300, 0});
+        MakeButton("Hidden", canvas, {300, 0}).GetGameObject().SetActive(false);
+        Record<platform::ui::testing::Recorder<platform::ui::testing::Drags>>(MakeBox("Handle", {0, -300}));
+        GameObject& object = MakeBox("Name", {0, 300}, {400, 80});
+        field = &object.AddComponent<platform::ui::InputField>();
+        field->SetTextComponent(
+            &platform::ui::CreateUiObject("Text", object).AddComponent<platform::ui::Text>());
+        field->Submitted().Add(this, &Scripts::OnSubmitted);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    ~Scripts() override { std::filesystem::remove_all(folder); }
+
+    int Play(const std::string& script) {
+        std::istringstream in(script);
+        return runner.Run(in, "t.script");
+    }
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("script-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::ostringstream out;
+    ScriptRunner runner{folder, out};
+    platform::ui::InputField* field = nullptr;
+
+private:
+    void OnSubmitted(const std::string& value) { trace.push_back("submitted " + value); }
+};
+
+TEST_F(Scripts, AMalformedLineFailsWithItsNumberBeforeAnyLineRuns) {
+    const struct {
+        std::string line;
+        std::string reason;
+    } cases[] = {
+        {"snapshot first.png", "unknown command"},
+        {"Wait 10", "unknown command"},
+        {"wait", "needs a number of milliseconds from 0 to 1000000000"},
+        {"wait -5", "needs a number of milliseconds from 0 to 1000000000"},
+        {"wait 10ms", "needs a number of milliseconds from 0 to 1000000000"},
+        {"wait 1000000001", "needs a number of milliseconds from 0 to 1000000000"},
+        {"wait 10 20", "unexpected '20'"},
+        {"click", "needs an object path"},
+        {"drag Canvas/Handle 40", "needs X and Y in pixels"},
+        {"drag Canvas/Handle 40 nan", "needs X and Y in pixels"},
+        {"drag Canvas/Handle 4x 0", "needs X and Y in pixels"},
+        {"type Canvas/Name", "needs text to type"},
+        {"key Escape", "unknown key"},
+        {"key", "needs a name"},
+        {"expect-view", "needs a name"},
+        {"expect-log", "needs text"},
+        {"expect-file /etc/passwd", "the path must be relative to the data folder"},
+        {"dump-views now", "unexpected 'now'"},
+        {"quit 0", "unexpected '0'"},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        // The click on line 2 would be seen if lines ran before the whole script was read.
+        EXPECT_EQ(Play("# a comment\n\nclick Canvas/Go\n  " + c.line + "  \r\n"), 1) << c.line;
+        EXPECT_EQ(runner.Failure(), "t.script:4: " + c.line + ": " + c.reason);
+        EXPECT_TRUE(trace.empty()) << c.line;
+    }
+}
+
+TEST_F(Scripts, AStepThatFailsStopsTheScriptAtItsLine) {
+    const struct {
+        std::string script;
+        std::string failure;
+    } cases[] = {
+        {"click Canvas/Nope\nclick Canvas/Go", "t.script:1: click Canvas/Nope: no object at Canvas/Nope"},
+        {"wait 0\nclick Canvas/Hidden\nclick Canvas/Go",
+         "t.script:2: click Canvas/Hidden: Canvas/Hidden is inactive"},
+        {"drag Canvas/Hidden 10 0\nclick Canvas/Go",
+         "t.script:1: drag Canvas/Hidden 10 0: Canvas/Hidden is inactive"},
+        {"type Nowhere Ann\nclick Canvas/Go", "t.script:1: type Nowhere Ann: no object at Nowhere"},
+        {"expect-log never written\nclick Canvas/Go",
+         "t.script:1: expect-log never written: no log line contains it"},
+        {"expect-view IntroVideoView\nclick Canvas/Go",
+         "t.script:1: expect-view IntroVideoView: shown is none"},
+        {"expect-file saves/cubs.bin\nclick Canvas/Go",
+         "t.script:1: expect-file saves/cubs.bin: no file at " + (folder / "saves/cubs.bin").string()},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        EXPECT_EQ(Play(c.script), 1) << c.script;
+        EXPECT_EQ(runner.Failure(), c.failure);
+        EXPECT_TRUE(trace.empty()) << "the line after the failure ran: " << c.script;
+    }
+}
+
+TEST_F(Scripts, StepsDriveTheInputLayerOnTheVirtualClockAndExpectationsThatHoldPass) {
+    platform::core::RunContext::Current().Log().Info("SplashView.OnViewOpen: LaunchCount 1");
+    std::ofstream(folder / "config.bin") << "x";
+    const auto start = loop.Now();
+    ASSERT_EQ(Play("wait 250"), 0) << runner.Failure();
+    EXPECT_EQ(loop.Now() - start, std::chrono::milliseconds(250));
+    ASSERT_EQ(Play("click Canvas/Go\n"
+                   "drag Canvas/Handle 120 -40\n"
+                   "type Canvas/Name Ann Lee\n"
+                   "key Backspace\n"
+                   "key Enter\n"
+                   "expect-log OnViewOpen: LaunchCount 1\n"
+                   "expect-file config.bin\n"
+                   "dump-views\n"
+                   "quit\n"
+                   "expect-log stopped before this line\n"),
+              0)
+        << runner.Failure();
+    EXPECT_TRUE(runner.Failure().empty());
+    EXPECT_THAT(trace,
+                ElementsAre("Go.onClick", "Handle.begin(-1)", "Handle.drag(-1)", "Handle.drag(-1)",
+                            "Handle.drag(-1)", "Handle.drag(-1)", "Handle.end(-1)", "submitted Ann Le"));
+    EXPECT_EQ(out.str(), "landscape: none\nportrait: closed\n");
+}
+
+TEST_F(Scripts, AnArrowKeyHoldsItsAxisForOneFrame) {
+    auto& input = platform::input::InputSystem::Current();
+    std::vector<std::string> seen;
+    const auto watch = loop.AddHook(platform::core::Phase::Update, 0, [&] {
+        seen.push_back(std::to_string(static_cast<int>(input.AxisRaw("Horizontal"))) + "," +
+                       std::to_string(static_cast<int>(input.AxisRaw("Vertical"))));
+    });
+    ASSERT_EQ(Play("key Left\nkey Up\nkey Down\nkey Right\nwait 1"), 0) << runner.Failure();
+    EXPECT_THAT(seen, ::testing::IsSupersetOf({"-1,0", "0,1", "0,-1", "1,0"}));
+    EXPECT_EQ(seen.back(), "0,0") << "an axis stays held after its key";
+}
+
+}  // namespace
+}  // namespace Ostrevan::App
