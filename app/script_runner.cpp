@@ -332,8 +332,11 @@ int ScriptRunner::Run(std::istream& script, std::string_view name) {
 }
 
 int ScriptRunner::RunFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code error;
+    std::ifstream in;
+    // A folder opens as a stream that reads nothing, which would pass as an empty script.
+    if (std::filesystem::is_regular_file(file, error)) in.open(file);
+    if (!in.is_open()) {
         failure = file.string() + ": cannot be read";
         return 1;
     }

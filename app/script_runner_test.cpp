@@ -111,6 +111,16 @@ TEST_F(Scripts, AStepThatFailsStopsTheScriptAtItsLine) {
     }
 }
 
+TEST_F(Scripts, AScriptFileThatCannotBeReadFails) {
+    for (const auto& file : {folder / "missing.script", folder}) {
+        EXPECT_EQ(runner.RunFile(file), 1);
+        EXPECT_EQ(runner.Failure(), file.string() + ": cannot be read");
+    }
+    std::ofstream(folder / "ok.script") << "wait 10\nexpect-log nowhere\n";
+    EXPECT_EQ(runner.RunFile(folder / "ok.script"), 1);
+    EXPECT_EQ(runner.Failure(), "ok.script:2: expect-log nowhere: no log line contains it");
+}
+
 TEST_F(Scripts, StepsDriveTheInputLayerOnTheVirtualClockAndExpectationsThatHoldPass) {
     platform::core::RunContext::Current().Log().Info("SplashView.OnViewOpen: LaunchCount 1");
     std::ofstream(folder / "config.bin") << "x";
