@@ -118,14 +118,22 @@ struct Renderer::Painter {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Channel(c.r), Channel(c.g), Channel(c.b)));
     }
 
-    /// Blends `c` over one pixel at coverage `a` (0..1).
-    void Blend(std::uint32_t& pixel, Color c, float a) const {
-        if (a <= 0) return;
-        const auto ia = static_cast<std::uint32_t>(std::lround(std::min(a, 1.0f) * 256));
-        auto mix = [&](std::uint32_t dst, std::uint8_t src) { return (src * ia + dst * (256 - ia)) >> 8; };
-        const std::uint32_t r = mix((pixel >> 16) & 0xff, Channel(c.r));
-        const std::uint32_t g = mix((pixel >> 8) & 0xff, Channel(c.g));
-        const std::uint32_t b = mix(pixel & 0xff, Channel(c.b));
+    /// A colour ready to blend: its channels and its coverage out of 256.
+    struct Paint {
+        std::uint32_t r = 0, g = 0, b = 0, cover = 0;
+        Paint(Color c, float a)
+            : r(Channel(c.r)),
+              g(Channel(c.g)),
+              b(Channel(c.b)),
+              cover(static_cast<std::uint32_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 256))) {}
+        std::uint32_t Opaque() const { return 0xff000000u | (r << 16) | (g << 8) | b; }
+    };
+
+    static void Blend(std::uint32_t& pixel, const Paint& p, std::uint32_t cover) {
+        const std::uint32_t keep = 256 - cover;
+        const std::uint32_t r = (p.r * cover + ((pixel >> 16) & 0xff) * keep) >> 8;
+        const std::uint32_t g = (p.g * cover + ((pixel >> 8) & 0xff) * keep) >> 8;
+        const std::uint32_t b = (p.b * cover + (pixel & 0xff) * keep) >> 8;
         pixel = 0xff000000u | (r << 16) | (g << 8) | b;
     }
 
@@ -133,28 +141,37 @@ struct Renderer::Painter {
     void FillRect(const ScreenRect& rect, const Box& clip, Color c, float radius,
                   const ui::Image* filled) const {
         if (c.a <= 0 || rect.Width() <= 0 || rect.Height() <= 0) return;
-        const Box box = ToBox(rect).Intersect(clip).Intersect(full);
-        if (box.Empty()) return;
         const Box outer = ToBox(rect);
+        const Box box = outer.Intersect(clip).Intersect(full);
+        if (box.Empty()) return;
+        const Paint paint(c, c.a);
+        if (paint.cover == 0) return;
         const float r = std::min({radius, rect.Width() / 2, rect.Height() / 2});
         for (int y = box.y0; y < box.y1; ++y) {
+            // The row's span: rounded corners pull its ends in.
+            float left = static_cast<float>(box.x0), right = static_cast<float>(box.x1);
+            const float py = static_cast<float>(y) + 0.5f;
+            const float cy = py < outer.y0 + r ? outer.y0 + r : (py > outer.y1 - r ? outer.y1 - r : py);
+            if (r > 0 && cy != py) {
+                const float dy = py - cy;
+                const float dx = dy * dy <= r * r ? std::sqrt(r * r - dy * dy) : -1;
+                if (dx < 0) continue;
+                left = std::max(left, std::ceil(static_cast<float>(outer.x0) + r - dx - 0.5f));
+                right = std::min(right, std::floor(static_cast<float>(outer.x1) - r + dx - 0.5f) + 1);
+            }
+            const int x0 = static_cast<int>(left), x1 = static_cast<int>(right);
+            if (x1 <= x0) continue;
             std::uint32_t* row = Row(y);
-            const float sy = static_cast<float>(height - y) - 0.5f;
-            const float v = (sy - rect.yMin) / rect.Height();
-            for (int x = box.x0; x < box.x1; ++x) {
-                if (r > 0 && (x - outer.x0 < r || outer.x1 - x <= r) &&
-                    (y - outer.y0 < r || outer.y1 - y <= r)) {
-                    const float cx = x - outer.x0 < r ? outer.x0 + r : outer.x1 - r;
-                    const float cy = y - outer.y0 < r ? outer.y0 + r : outer.y1 - r;
-                    const float dx = static_cast<float>(x) + 0.5f - cx,
-                                dy = static_cast<float>(y) + 0.5f - cy;
-                    if (dx * dx + dy * dy > r * r) continue;
-                }
-                if (filled) {
+            if (filled) {
+                const float v = (static_cast<float>(height - y) - 0.5f - rect.yMin) / rect.Height();
+                for (int x = x0; x < x1; ++x) {
                     const float u = (static_cast<float>(x) + 0.5f - rect.xMin) / rect.Width();
-                    if (!filled->IsFilledAt({u, v})) continue;
+                    if (filled->IsFilledAt({u, v})) Blend(row[x], paint, paint.cover);
                 }
-                Blend(row[x], c, c.a);
+            } else if (paint.cover >= 256) {
+                std::fill(row + x0, row + x1, paint.Opaque());
+            } else {
+                for (int x = x0; x < x1; ++x) Blend(row[x], paint, paint.cover);
             }
         }
     }
@@ -163,13 +180,14 @@ struct Renderer::Painter {
     void Blit(SDL_Surface* glyphs, int x, int y, const Box& clip, Color c) const {
         if (!glyphs || c.a <= 0) return;
         const Box box = Box{x, y, x + glyphs->w, y + glyphs->h}.Intersect(clip).Intersect(full);
+        const Paint paint(c, c.a);
         for (int py = box.y0; py < box.y1; ++py) {
             const auto* src = reinterpret_cast<const std::uint32_t*>(
                 static_cast<const std::uint8_t*>(glyphs->pixels) + (py - y) * glyphs->pitch);
             std::uint32_t* row = Row(py);
             for (int px = box.x0; px < box.x1; ++px) {
                 const std::uint32_t a = src[px - x] >> 24;
-                if (a) Blend(row[px], c, c.a * static_cast<float>(a) / 255);
+                if (a) Blend(row[px], paint, (paint.cover * (a + 1)) >> 8);
             }
         }
     }
