@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "platform/content/asset_catalog.h"
+#include "platform/render/ttf_text_measurer.h"
 #include "platform/scene/camera.h"
+#include "platform/scene/sprite_renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/text.h"
@@ -153,6 +155,31 @@ TEST_F(Drawing, TextsDrawInsideTheirRectangleOnly) {
         for (int x = 760; x < 860; ++x)
             upperLeft += !scene::Approximately(renderer.PixelAt(x, y), Background, 0.01f);
     EXPECT_GT(upperLeft, 20);
+}
+
+TEST_F(Drawing, WorldSpritesDrawThroughTheMainCameraByOrderUnderTheCanvases) {
+    auto sprite = [](const char* name, float x, Color tint, int order) {
+        auto& s = GameObject::Create(name).AddComponent<scene::SpriteRenderer>();
+        s.GetGameObject().GetTransform().SetPosition({x, 0, 0});
+        s.SetSprite("Star");
+        s.SetColor(tint);
+        s.SetSortingOrder(order);
+    };
+    sprite("High", 2, {1, 0, 0, 1}, 2);
+    sprite("Low", 2, {0, 0, 1, 1}, 1);  // later in the tree, lower in order
+    sprite("Covered", -2, {0, 1, 0, 1}, 9);
+    Box("Cover", {-2 * 108, 0}, {1, 1, 1, 1});  // 1080 pixels show 10 world units
+    ExpectColor(Draw(960 + 216, 540), {1, 0, 0, 1}, "the higher sorting order, gold tinted red");
+    ExpectColor(renderer.PixelAt(960 - 216, 540), {1, 1, 1, 1}, "a canvas over the world");
+    ExpectColor(renderer.PixelAt(960 + 216 + 60, 540), Background, "beside the sprite");
+}
+
+TEST_F(Drawing, TheFontMeasurerMeasuresAsTheFontDraws) {
+    const TtfTextMeasurer measurer;
+    EXPECT_GT(measurer.LineWidth("Hello", 40), measurer.LineWidth("Hi", 40));
+    EXPECT_NEAR(measurer.LineWidth("Hello", 80), 2 * measurer.LineWidth("Hello", 40), 4);
+    EXPECT_GT(measurer.LineHeight(40), 40);
+    EXPECT_EQ(measurer.LineWidth("", 40), 0);
 }
 
 TEST_F(Drawing, APngSnapshotHoldsTheFrame) {
