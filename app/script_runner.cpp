@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/core/run_context.h"
 #include "platform/input/input_system.h"
 #include "platform/input/keyboard.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/portrait_canvas.h"
@@ -62,6 +64,8 @@ struct Play {
     const std::filesystem::path& dataFolder;
     std::ostream& out;
     platform::ui::UiDriver driver;
+    // Made at the first snapshot, so scripts that take none never open a font.
+    std::unique_ptr<platform::render::Renderer> renderer;
     bool quit = false;
 };
 
@@ -182,6 +186,12 @@ void DumpViews(Play& play, const Step&) {
     play.out.flush();
 }
 
+void Snapshot(Play& play, const Step& step) {
+    if (!play.renderer) play.renderer = std::make_unique<platform::render::Renderer>();
+    play.renderer->Draw();
+    if (!play.renderer->WritePng(step.text)) throw ScriptFailure("cannot write " + step.text);
+}
+
 void Quit(Play& play, const Step&) {
     play.quit = true;
 }
@@ -195,6 +205,7 @@ constexpr std::array Commands{
     Command{"expect-view", Shape::Word, &ExpectView},
     Command{"expect-log", Shape::Text, &ExpectLog},
     Command{"expect-file", Shape::Text, &ExpectFile},
+    Command{"snapshot", Shape::Text, &Snapshot},
     Command{"dump-views", Shape::Nothing, &DumpViews},
     Command{"quit", Shape::Nothing, &Quit},
 };
@@ -318,7 +329,7 @@ int ScriptRunner::Run(std::istream& script, std::string_view name) {
         failure = e.what();
         return 1;
     }
-    Play play{dataFolder, out, {}, false};
+    Play play{dataFolder, out, {}, nullptr, false};
     for (const Step& step : steps) {
         try {
             step.command->act(play, step);

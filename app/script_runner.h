@@ -3,6 +3,9 @@
 // end-to-end checks. One command a line; `#` starts a comment; blank lines are ignored. The whole script
 // is parsed before anything runs, so a malformed line fails without playing half the script.
 //
+// `snapshot FILE.png` draws the shown scene (platform/render) and writes it as PNG at FILE, relative to the
+// working folder.
+//
 // Run returns 0 when every expectation held and 1 at the first failure (an unknown command, a malformed
 // argument, a path naming no object or an inactive one, an expectation that did not hold), which it
 // describes as "FILE:LINE: COMMAND LINE: reason" in Failure(). `quit` stops the script there.

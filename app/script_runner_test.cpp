@@ -56,7 +56,8 @@ TEST_F(Scripts, AMalformedLineFailsWithItsNumberBeforeAnyLineRuns) {
         std::string line;
         std::string reason;
     } cases[] = {
-        {"snapshot first.png", "unknown command"},
+        {"snap first.png", "unknown command"},
+        {"snapshot", "needs text"},
         {"Wait 10", "unknown command"},
         {"wait", "needs a number of milliseconds from 0 to 1000000000"},
         {"wait -5", "needs a number of milliseconds from 0 to 1000000000"},
@@ -144,6 +145,20 @@ TEST_F(Scripts, StepsDriveTheInputLayerOnTheVirtualClockAndExpectationsThatHoldP
                 ElementsAre("Go.onClick", "Handle.begin(-1)", "Handle.drag(-1)", "Handle.drag(-1)",
                             "Handle.drag(-1)", "Handle.drag(-1)", "Handle.end(-1)", "submitted Ann Le"));
     EXPECT_EQ(out.str(), "landscape: none\nportrait: closed\n");
+}
+
+TEST_F(Scripts, ASnapshotWritesTheShownSceneAsPngAndAnUnwritableOneFails) {
+    const auto png = folder / "shown.png";
+    ASSERT_EQ(Play("snapshot " + png.string()), 0) << runner.Failure();
+    std::ifstream file(png, std::ios::binary);
+    std::string magic(8, '\0');
+    file.read(magic.data(), 8);
+    EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
+    const auto missing = folder / "no-such-folder" / "shown.png";
+    EXPECT_EQ(Play("snapshot " + missing.string() + "\nclick Canvas/Go"), 1);
+    EXPECT_EQ(runner.Failure(),
+              "t.script:1: snapshot " + missing.string() + ": cannot write " + missing.string());
+    EXPECT_TRUE(trace.empty());
 }
 
 TEST_F(Scripts, AnArrowKeyHoldsItsAxisForOneFrame) {
