@@ -9,6 +9,7 @@
 #include "platform/content/asset_catalog.h"
 #include "platform/input/screen.h"
 #include "platform/render/renderer.h"
+#include "platform/render/testing/pixel_checks.h"
 #include "platform/scene/camera.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
@@ -55,9 +56,7 @@ protected:
     }
     Color PixelAt(std::pair<int, int> p) const { return renderer.PixelAt(p.first, p.second); }
     static void ExpectColor(Color actual, Color expected, const std::string& what) {
-        EXPECT_TRUE(platform::scene::Approximately(actual, expected.WithAlpha(1), 3.0f / 255))
-            << what << ": " << actual.r << "," << actual.g << "," << actual.b << " expected " << expected.r
-            << "," << expected.g << "," << expected.b;
+        EXPECT_TRUE(platform::render::testing::DrawnAs(actual, expected, 3.0f / 255)) << what;
     }
     static Color SpriteColor(std::string_view sprite) {
         const auto& c = platform::content::AssetCatalog::Current().Sprite(sprite).Color;

@@ -2,6 +2,7 @@
 // canvases and siblings, masks, fills, texts, and the PNG snapshot.
 
 #include "platform/render/renderer.h"
+#include "platform/render/testing/pixel_checks.h"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -50,9 +51,7 @@ public:
         return renderer.PixelAt(x, y);
     }
     static void ExpectColor(Color actual, Color expected, const std::string& what) {
-        EXPECT_TRUE(scene::Approximately(actual, expected.WithAlpha(1), 2.5f / 255))
-            << what << ": " << actual.r << "," << actual.g << "," << actual.b << " expected " << expected.r
-            << "," << expected.g << "," << expected.b;
+        EXPECT_TRUE(testing::DrawnAs(actual, expected, 2.5f / 255)) << what;
     }
     Renderer renderer;
 };
