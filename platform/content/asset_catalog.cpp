@@ -62,6 +62,14 @@ Rgba ColorOr(const json& obj, const char* key, const std::string& where) {
     }
 }
 
+SpriteShape ShapeOr(const json& obj, const std::string& where) {
+    if (!obj.contains("shape")) return SpriteShape::Rounded;
+    const json& v = obj.at("shape");
+    if (v == "rounded") return SpriteShape::Rounded;
+    if (v == "circle") return SpriteShape::Circle;
+    Fail(where + ".shape", "not \"rounded\" or \"circle\"");
+}
+
 AlphaMask ParseMask(const json& m, const std::string& where) {
     AlphaMask mask;
     mask.Width = Integer(m, "width", where, 1, 4096);
@@ -150,6 +158,7 @@ Manifest Manifest::Parse(std::string_view text) {
         s.Width = Integer(v, "width", where, 1, 16384);
         s.Height = Integer(v, "height", where, 1, 16384);
         s.Color = ColorOr(v, "color", where);
+        s.Shape = ShapeOr(v, where);
         if (v.contains("alphaMask")) s.Mask = ParseMask(v.at("alphaMask"), where + ".alphaMask");
         m.Sprites.emplace(name, std::move(s));
     });

@@ -8,14 +8,17 @@
 // Manifest format:
 //   { "label": "Builtin",
 //     "sprites":   { "Logo": { "width": 256, "height": 128, "color": "#7B3FA0FF",
-//                              "alphaMask": { "width": 4, "height": 2, "rows": ["0ff0", "ffff"] } } },
+//                              "alphaMask": { "width": 4, "height": 2, "rows": ["0ff0", "ffff"] } },
+//                    "Face": { "width": 128, "height": 128, "shape": "circle" } },
 //     "sounds":    { "Logo": { "length": 2.5 } },
 //     "videos":    { "Intro": { "frames": 300, "frameRate": 30 } },
 //     "skeletons": { "Cub": { "skins": ["default", "head/Bear"],
 //                             "slots": [ { "name": "hair", "color": "#FFFFFFFF" } ],
 //                             "animations": [ { "name": "idle", "duration": 1.5,
 //                                               "events": [ { "name": "step", "time": 0.5 } ] } ] } } }
-// Each alpha-mask row holds one hex digit per pixel (0 transparent .. f opaque), top row first.
+// Each alpha-mask row holds one hex digit per pixel (0 transparent .. f opaque), top row first. A sprite's
+// optional "shape" is its placeholder art's outline: "rounded" (the default) or "circle" (the ellipse
+// inscribed in whatever rectangle shows it).
 
 #include <filesystem>
 #include <map>
@@ -45,11 +48,15 @@ struct AlphaMask {
     float AlphaAt(float u, float v) const;
 };
 
+/// The outline of a sprite's placeholder art.
+enum class SpriteShape { Rounded, Circle };
+
 struct SpriteAsset {
     std::string Name;
     int Width = 0;
     int Height = 0;
     Rgba Color;
+    SpriteShape Shape = SpriteShape::Rounded;
     std::optional<AlphaMask> Mask;
 };
 

@@ -9,7 +9,9 @@ constexpr const char* kManifest = R"({
   "label": "Builtin",
   "sprites": { "Star": { "width": 64, "height": 32, "color": "#FF000080",
                          "alphaMask": { "width": 4, "height": 2, "rows": ["0ff0", "ffff"] } },
-               "Plain": { "width": 8, "height": 8 } },
+               "Plain": { "width": 8, "height": 8 },
+               "Face": { "width": 64, "height": 48, "shape": "circle" },
+               "Tile": { "width": 8, "height": 8, "shape": "rounded" } },
   "sounds": { "Logo": { "length": 2.5 } },
   "videos": { "Intro": { "frames": 300, "frameRate": 30 } },
   "skeletons": { "Cub": { "skins": ["default", "head/Bear"],
@@ -28,6 +30,9 @@ TEST(AssetCatalog, ParsesEveryKindAndShadowsByLaterLabels) {
     EXPECT_EQ(star.Mask->AlphaAt(0.1f, 0.9f), 0.0f);  // top-left pixel is transparent
     EXPECT_EQ(star.Mask->AlphaAt(0.1f, 0.1f), 1.0f);  // bottom row is opaque
     EXPECT_FALSE(catalog.Sprite("Plain").Mask.has_value());
+    EXPECT_EQ(catalog.Sprite("Plain").Shape, SpriteShape::Rounded);
+    EXPECT_EQ(catalog.Sprite("Tile").Shape, SpriteShape::Rounded);
+    EXPECT_EQ(catalog.Sprite("Face").Shape, SpriteShape::Circle);
     EXPECT_EQ(catalog.Sound("Logo").Length, 2.5);
     EXPECT_DOUBLE_EQ(catalog.Video("Intro").Length(), 10.0);
     const auto& cub = catalog.Skeleton("Cub");
@@ -57,6 +62,8 @@ TEST(AssetCatalog, MissingAssetsAndMalformedManifestsGiveClearErrors) {
         R"({"label": "x", "sounds": {"a": {"length": -1}}})",
         R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "alphaMask": {"width": 2, "height": 1, "rows": ["0"]}}}})",
         R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "color": "red"}}})",
+        R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "shape": "square"}}})",
+        R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "shape": 1}}})",
         R"({"label": "x", "videos": {"v": {"frames": 1.5, "frameRate": 30}}})",
         R"({"label": "x", "sounds": {"a": {"length": 1e400}}})",  // beyond a double
         "{\"label\": \"\xFF\"}",                                  // not UTF-8

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
@@ -53,6 +57,50 @@ struct ScreenRect {
     float Height() const { return yMax - yMin; }
 };
 
+/// A rectangle as it lands on the screen (points from the bottom-left): where its own bottom-left corner
+/// is, and the edges along its width and its height. Rotation, mirroring and a canvas camera all show
+/// here; an upright one draws through the axis-aligned spans.
+struct Quad {
+    Vector2 origin, across, up;
+
+    static Quad Of(const ScreenRect& r) { return {{r.xMin, r.yMin}, {r.Width(), 0}, {0, r.Height()}}; }
+    /// From its corners: bottom-left, top-left and bottom-right.
+    static Quad Of(Vector2 bottomLeft, Vector2 topLeft, Vector2 bottomRight) {
+        return {bottomLeft, bottomRight - bottomLeft, topLeft - bottomLeft};
+    }
+    bool Upright() const { return across.y == 0 && up.x == 0 && across.x > 0 && up.y > 0; }
+    float Width() const { return std::hypot(across.x, across.y); }
+    float Height() const { return std::hypot(up.x, up.y); }
+    Vector2 Size() const { return {Width(), Height()}; }
+    ScreenRect Bounds() const {
+        const Vector2 a = origin, b = origin + across, c = origin + up, d = origin + across + up;
+        return {std::min({a.x, b.x, c.x, d.x}), std::min({a.y, b.y, c.y, d.y}),
+                std::max({a.x, b.x, c.x, d.x}), std::max({a.y, b.y, c.y, d.y})};
+    }
+    /// The part between fractions of its width and height (from its bottom-left corner).
+    Quad Part(float u0, float v0, float u1, float v1) const {
+        return {origin + across * u0 + up * v0, across * (u1 - u0), up * (v1 - v0)};
+    }
+    /// The same rectangle with its width running the other way.
+    Quad Mirrored() const { return {origin + across, across * -1.0f, up}; }
+    /// The fractions of width and height (from its bottom-left corner) at a screen point; false when the
+    /// rectangle has no area.
+    bool ToUv(Vector2 p, Vector2& uv) const {
+        const float det = across.x * up.y - across.y * up.x;
+        if (!(std::fabs(det) > 1e-9f)) return false;
+        const Vector2 d = p - origin;
+        uv = {(d.x * up.y - d.y * up.x) / det, (across.x * d.y - across.y * d.x) / det};
+        return true;
+    }
+};
+
+/// A sprite-shaped mask as drawn: its rectangle, its outline in screen points, and the mask above it.
+struct ShapeClip {
+    Quad quad;
+    ui::Outline outline;
+    int parent = -1;
+};
+
 Color Multiply(Color x, Color y) {
     return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
 }
@@ -64,17 +112,30 @@ std::uint8_t Channel(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-/// The last part of a sprite's name, after any folder or atlas prefix.
+/// The last part of a sprite's or skin's name, after any folder or atlas prefix.
 std::string_view ShortName(std::string_view name) {
     const auto cut = name.find_last_of("/\\:");
     return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
+/// The placeholder outline of a sprite, in screen points at `scale` points per sprite unit.
+ui::Outline SpriteOutline(const content::SpriteAsset& sprite, float scale) {
+    if (sprite.Shape == content::SpriteShape::Circle) return {ui::Outline::Kind::Ellipse};
+    return {ui::Outline::Kind::Rounded, ui::Image::PlaceholderCornerRadius * scale};
+}
+
+/// Where something is drawn: its rectangle, the surface box it is clipped to and its innermost
+/// sprite-shaped mask (-1 for none).
+struct Place {
+    Quad quad;
+    Box clip;
+    int mask = -1;
+};
+
 /// Something a canvas draws, with where and how.
 struct UiItem {
     scene::Component* graphic = nullptr;
-    ScreenRect rect;
-    Box clip;
+    Place place;
     float alpha = 1;
     /// Screen pixels per canvas unit (font sizes scale with it).
     float scale = 1;
@@ -84,7 +145,7 @@ struct UiItem {
 
 struct WorldItem {
     scene::Component* component = nullptr;
-    ScreenRect rect;
+    Quad quad;
     int order = 0;
 };
 
@@ -96,6 +157,8 @@ struct Renderer::Painter {
     int width;
     int height;
     Box full;
+    /// The sprite-shaped masks of the frame, indexed by Place::mask.
+    std::vector<ShapeClip> masks;
 
     explicit Painter(Renderer& r)
         : renderer(r),
@@ -137,27 +200,97 @@ struct Renderer::Painter {
         pixel = 0xff000000u | (r << 16) | (g << 8) | b;
     }
 
-    /// Fills a rectangle, optionally with rounded corners and a fill test in its normalised space.
-    void FillRect(const ScreenRect& rect, const Box& clip, Color c, float radius,
-                  const ui::Image* filled) const {
-        if (c.a <= 0 || rect.Width() <= 0 || rect.Height() <= 0) return;
+    /// Whether a screen point lies inside a mask and every mask above it.
+    bool InsideMasks(int mask, Vector2 point) const {
+        for (int m = mask; m >= 0; m = masks[static_cast<std::size_t>(m)].parent) {
+            const ShapeClip& clip = masks[static_cast<std::size_t>(m)];
+            Vector2 uv;
+            if (!clip.quad.ToUv(point, uv)) return false;
+            const Vector2 size = clip.quad.Size();
+            if (!clip.outline.Contains({uv.x * size.x, uv.y * size.y}, size)) return false;
+        }
+        return true;
+    }
+
+    /// Calls `paint(pixel, uv)` for each surface pixel whose centre lies in the place's rectangle (uv: the
+    /// fractions of its width and height there), within `limit` and the place's clip and masks. Pixels are
+    /// sampled one by one: rotated, mirrored and masked drawing come this way.
+    template <class F>
+    void Cover(const Place& place, const Box& limit, F&& paint) const {
+        const Box box = ToBox(place.quad.Bounds()).Intersect(place.clip).Intersect(limit).Intersect(full);
+        Vector2 start, next;
+        if (box.Empty() || !place.quad.ToUv({0, 0}, start) || !place.quad.ToUv({1, 0}, next)) return;
+        Vector2 down;
+        place.quad.ToUv({0, -1}, down);
+        const Vector2 stepX = next - start, stepY = down - start;
+        for (int y = box.y0; y < box.y1; ++y) {
+            const float sy = static_cast<float>(height - y) - 0.5f;
+            std::uint32_t* row = Row(y);
+            Vector2 uv = start + stepX * (static_cast<float>(box.x0) + 0.5f) + stepY * -sy;
+            for (int x = box.x0; x < box.x1; ++x, uv += stepX) {
+                if (uv.x < 0 || uv.x >= 1 || uv.y < 0 || uv.y >= 1) continue;
+                if (place.mask >= 0 && !InsideMasks(place.mask, {static_cast<float>(x) + 0.5f, sy})) continue;
+                paint(row[x], uv);
+            }
+        }
+    }
+
+    /// Fills a rectangle's outline (in screen points), optionally with a fill test in its normalised space.
+    void Fill(const Place& place, Color c, const ui::Outline& outline, const ui::Image* filled) const {
+        if (c.a <= 0) return;
+        if (place.quad.Upright() && place.mask < 0) {
+            FillUpright(place.quad.Bounds(), place.clip, c, outline, filled);
+            return;
+        }
+        const Paint paint(c, c.a);
+        if (paint.cover == 0) return;
+        const Vector2 size = place.quad.Size();
+        Cover(place, full, [&](std::uint32_t& pixel, Vector2 uv) {
+            if (outline.Shape != ui::Outline::Kind::Rectangle &&
+                !outline.Contains({uv.x * size.x, uv.y * size.y}, size))
+                return;
+            if (!filled || filled->IsFilledAt(uv)) Blend(pixel, paint, paint.cover);
+        });
+    }
+
+    /// Fills an upright rectangle's outline row by row: the shape pulls each row's span in.
+    void FillUpright(const ScreenRect& rect, const Box& clip, Color c, const ui::Outline& outline,
+                     const ui::Image* filled) const {
+        if (rect.Width() <= 0 || rect.Height() <= 0) return;
         const Box outer = ToBox(rect);
         const Box box = outer.Intersect(clip).Intersect(full);
         if (box.Empty()) return;
         const Paint paint(c, c.a);
         if (paint.cover == 0) return;
-        const float r = std::min({radius, rect.Width() / 2, rect.Height() / 2});
+        const bool ellipse = outline.Shape == ui::Outline::Kind::Ellipse;
+        const float r = outline.Shape == ui::Outline::Kind::Rounded
+                            ? std::min({outline.Radius, rect.Width() / 2, rect.Height() / 2})
+                            : 0;
+        const float cx = static_cast<float>(outer.x0 + outer.x1) / 2,
+                    cy = static_cast<float>(outer.y0 + outer.y1) / 2;
+        const float rx = static_cast<float>(outer.x1 - outer.x0) / 2,
+                    ry = static_cast<float>(outer.y1 - outer.y0) / 2;
         for (int y = box.y0; y < box.y1; ++y) {
-            // The row's span: rounded corners pull its ends in.
             float left = static_cast<float>(box.x0), right = static_cast<float>(box.x1);
             const float py = static_cast<float>(y) + 0.5f;
-            const float cy = py < outer.y0 + r ? outer.y0 + r : (py > outer.y1 - r ? outer.y1 - r : py);
-            if (r > 0 && cy != py) {
-                const float dy = py - cy;
-                const float dx = dy * dy <= r * r ? std::sqrt(r * r - dy * dy) : -1;
-                if (dx < 0) continue;
-                left = std::max(left, std::ceil(static_cast<float>(outer.x0) + r - dx - 0.5f));
-                right = std::min(right, std::floor(static_cast<float>(outer.x1) - r + dx - 0.5f) + 1);
+            float dx = -1;  // the half-width of the span about the shape's centre, when the shape narrows it
+            float centre = cx;
+            if (ellipse) {
+                const float dy = (py - cy) / ry;
+                if (dy * dy > 1) continue;
+                dx = rx * std::sqrt(1 - dy * dy);
+            } else if (r > 0) {
+                const float ccy = py < outer.y0 + r ? outer.y0 + r : (py > outer.y1 - r ? outer.y1 - r : py);
+                if (ccy != py) {
+                    const float dy = py - ccy;
+                    if (dy * dy > r * r) continue;
+                    dx = std::sqrt(r * r - dy * dy) + rx - r;
+                }
+            }
+            if (dx >= 0) {
+                // Pixels whose centres lie within the span.
+                left = std::max(left, std::ceil(centre - dx - 0.5f));
+                right = std::min(right, std::floor(centre + dx - 0.5f) + 1);
             }
             const int x0 = static_cast<int>(left), x1 = static_cast<int>(right);
             if (x1 <= x0) continue;
@@ -176,20 +309,41 @@ struct Renderer::Painter {
         }
     }
 
-    /// Draws a rendered line (its alpha as coverage) with its top-left at (x, y) in surface pixels.
-    void Blit(SDL_Surface* glyphs, int x, int y, const Box& clip, Color c) const {
+    /// Draws a rendered line (its alpha as coverage) with its top-left at `at`, in pixels from the place's
+    /// top-left corner along its edges; nothing outside the place's rectangle.
+    void Glyphs(SDL_Surface* glyphs, Vector2 at, const Place& place, Color c) const {
         if (!glyphs || c.a <= 0) return;
-        const Box box = Box{x, y, x + glyphs->w, y + glyphs->h}.Intersect(clip).Intersect(full);
         const Paint paint(c, c.a);
-        for (int py = box.y0; py < box.y1; ++py) {
-            const auto* src = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(glyphs->pixels) + (py - y) * glyphs->pitch);
-            std::uint32_t* row = Row(py);
-            for (int px = box.x0; px < box.x1; ++px) {
-                const std::uint32_t a = src[px - x] >> 24;
-                if (a) Blend(row[px], paint, (paint.cover * (a + 1)) >> 8);
+        const auto alphaAt = [glyphs](int gx, int gy) {
+            return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(glyphs->pixels) +
+                                                          gy * glyphs->pitch)[gx] >>
+                   24;
+        };
+        if (place.quad.Upright() && place.mask < 0) {
+            const Box rect = ToBox(place.quad.Bounds());
+            const int x = rect.x0 + static_cast<int>(std::lround(at.x));
+            const int y = rect.y0 + static_cast<int>(std::lround(at.y));
+            const Box box =
+                Box{x, y, x + glyphs->w, y + glyphs->h}.Intersect(rect).Intersect(place.clip).Intersect(full);
+            for (int py = box.y0; py < box.y1; ++py) {
+                std::uint32_t* row = Row(py);
+                for (int px = box.x0; px < box.x1; ++px)
+                    if (const std::uint32_t a = alphaAt(px - x, py - y))
+                        Blend(row[px], paint, (paint.cover * (a + 1)) >> 8);
             }
+            return;
         }
+        // Only the line's own part of the rectangle is visited.
+        const Vector2 size = place.quad.Size();
+        if (size.x <= 0 || size.y <= 0) return;
+        const Quad line = place.quad.Part(at.x / size.x, 1 - (at.y + static_cast<float>(glyphs->h)) / size.y,
+                                          (at.x + static_cast<float>(glyphs->w)) / size.x, 1 - at.y / size.y);
+        Cover(place, ToBox(line.Bounds()), [&](std::uint32_t& pixel, Vector2 uv) {
+            const auto gx = static_cast<int>(std::floor(uv.x * size.x - at.x));
+            const auto gy = static_cast<int>(std::floor((1 - uv.y) * size.y - at.y));
+            if (gx < 0 || gy < 0 || gx >= glyphs->w || gy >= glyphs->h) return;
+            if (const std::uint32_t a = alphaAt(gx, gy)) Blend(pixel, paint, (paint.cover * (a + 1)) >> 8);
+        });
     }
 
     /// A line of text rendered white at a pixel size (cached), or null.
@@ -213,11 +367,10 @@ struct Renderer::Painter {
     }
 
     /// A small label near the top-left corner of a rectangle.
-    void Label(std::string_view text, const ScreenRect& rect, const Box& clip, Color c) const {
+    void Label(std::string_view text, const Place& place, Color c) const {
         constexpr int size = 11;
-        if (rect.Width() < 24 || rect.Height() < 14) return;
-        const Box box = ToBox(rect).Intersect(clip);
-        Blit(Line(text, size), ToBox(rect).x0 + 4, ToBox(rect).y0 + 2, box, c);
+        if (place.quad.Width() < 24 || place.quad.Height() < 14) return;
+        Glyphs(Line(text, size), {4, 2}, place, c);
     }
 
     // ---- the pieces ----
@@ -227,29 +380,30 @@ struct Renderer::Painter {
         const ui::Image* filled = image.Type() == ui::ImageType::Filled ? &image : nullptr;
         const content::SpriteAsset* sprite = image.SpriteAsset();
         if (!sprite) {
-            FillRect(item.rect, item.clip, tint, 0, filled);
+            Fill(item.place, tint, {}, filled);
             return;
         }
-        FillRect(item.rect, item.clip, Multiply(FromRgba(sprite->Color), tint), 6 * item.scale, filled);
+        Fill(item.place, Multiply(FromRgba(sprite->Color), tint), SpriteOutline(*sprite, item.scale), filled);
         if (!filled || image.FillAmount() >= 1)
-            Label(ShortName(sprite->Name), item.rect, item.clip, Color{0, 0, 0, 0.6f * tint.a});
+            Label(ShortName(sprite->Name), item.place, Color{0, 0, 0, 0.6f * tint.a});
     }
 
     void DrawRawImage(const ui::RawImage& raw, const UiItem& item) const {
         const Color tint = raw.GetColor().WithAlpha(raw.GetColor().a * item.alpha);
         if (!raw.HasTexture()) {
-            FillRect(item.rect, item.clip, tint, 0, nullptr);
+            Fill(item.place, tint, {}, nullptr);
             return;
         }
-        FillRect(item.rect, item.clip, Multiply(Color{0.08f, 0.08f, 0.1f, 1}, tint), 0, nullptr);
+        Fill(item.place, Multiply(Color{0.08f, 0.08f, 0.1f, 1}, tint), {}, nullptr);
         const std::int64_t frame = raw.CurrentFrame();
         const std::string label = frame < 0 ? std::string("-") : fmt::format("{}", frame);
-        const int size = std::clamp(static_cast<int>(item.rect.Height() / 8), 10, 96);
-        SDL_Surface* line = Line(label, size);
+        const Vector2 size = item.place.quad.Size();
+        SDL_Surface* line = Line(label, std::clamp(static_cast<int>(size.y / 8), 10, 96));
         if (!line) return;
-        const Box box = ToBox(item.rect);
-        Blit(line, (box.x0 + box.x1 - line->w) / 2, (box.y0 + box.y1 - line->h) / 2, box.Intersect(item.clip),
-             Color{0.85f, 0.85f, 0.85f, tint.a});
+        Glyphs(line,
+               {std::floor((size.x - static_cast<float>(line->w)) / 2),
+                std::floor((size.y - static_cast<float>(line->h)) / 2)},
+               item.place, Color{0.85f, 0.85f, 0.85f, tint.a});
     }
 
     void DrawText(const ui::Text& text, const UiItem& item) const {
@@ -262,38 +416,53 @@ struct Renderer::Painter {
         const float block = lineHeight * static_cast<float>(lines.size());
         const float hf = ui::HorizontalFraction(text.Alignment());
         const float vf = ui::VerticalFraction(text.Alignment());
-        const Box box = ToBox(item.rect);
-        const Box clip = box.Intersect(item.clip);
-        float top = static_cast<float>(box.y0) + (item.rect.Height() - block) * (1 - vf);
+        const Vector2 area = item.place.quad.Size();
+        float top = (area.y - block) * (1 - vf);
         for (const std::string& line : lines) {
-            SDL_Surface* glyphs = Line(line, pixelSize);
-            if (glyphs) {
-                const float x =
-                    static_cast<float>(box.x0) + (item.rect.Width() - static_cast<float>(glyphs->w)) * hf;
-                const float y = top + (lineHeight - static_cast<float>(glyphs->h)) / 2;
-                Blit(glyphs, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), clip, c);
-            }
+            if (SDL_Surface* glyphs = Line(line, pixelSize))
+                Glyphs(glyphs,
+                       {(area.x - static_cast<float>(glyphs->w)) * hf,
+                        top + (lineHeight - static_cast<float>(glyphs->h)) / 2},
+                       item.place, c);
             top += lineHeight;
         }
     }
 
-    void DrawSkeleton(const anim::SkeletonRenderer& skeleton, const ScreenRect& rect, const Box& clip,
-                      float alpha) const {
-        const auto slots = skeleton.GetSkeleton().Slots();
-        if (slots.empty()) return;
-        const Color body = FromRgba(skeleton.GetSkeleton().GetColor());
-        const anim::Skin* skin = skeleton.GetSkeleton().GetSkin();
-        const std::string skinName = skin ? skin->Name() : std::string("default");
-        const float strip = rect.Height() / static_cast<float>(slots.size());
+    /// A skeleton: a box per slot in its tint times the skeleton's colour (the first slot at the top),
+    /// each with the slot's name, and the short names of the skin's parts written one per line from the
+    /// leading side (its name when it lists no parts). A negative ScaleX mirrors the whole layout.
+    void DrawSkeleton(const anim::SkeletonRenderer& renderer, const Place& where, float alpha) const {
+        const anim::Skeleton& skeleton = renderer.GetSkeleton();
+        const auto slots = skeleton.Slots();
+        Place place = where;
+        if (skeleton.IsFlippedX()) place.quad = place.quad.Mirrored();
+        const Color body = FromRgba(skeleton.GetColor());
+        const float strip = 1 / static_cast<float>(std::max<std::size_t>(slots.size(), 1));
         for (std::size_t i = 0; i < slots.size(); ++i) {
-            // The first slot draws at the top, as the setup pose lists them.
-            const float yMax = rect.yMax - strip * static_cast<float>(i);
-            const ScreenRect slotRect{rect.xMin, yMax - strip, rect.xMax, yMax};
+            const float top = 1 - strip * static_cast<float>(i);
+            const Place slot{place.quad.Part(0, top - strip, 1, top), place.clip, place.mask};
             Color c = Multiply(FromRgba(slots[i].GetColor()), body);
             c.a *= alpha;
-            FillRect(slotRect, clip, c, 0, nullptr);
-            Label(fmt::format("{}: {}", slots[i].Data().Name, skinName), slotRect, clip,
-                  Color{0, 0, 0, 0.6f * c.a});
+            Fill(slot, c, {}, nullptr);
+            Label(slots[i].Data().Name, slot, Color{0, 0, 0, 0.6f * c.a});
+        }
+        const anim::Skin* skin = skeleton.GetSkin();
+        if (!skin) return;
+        std::vector<std::string_view> names;
+        for (const std::string& part : skin->Parts()) names.push_back(ShortName(part));
+        if (names.empty()) names.push_back(ShortName(skin->Name()));
+        const Vector2 area = place.quad.Size();
+        const float lineHeight = std::min(area.y / static_cast<float>(names.size() + 1), 48.0f);
+        const int pixelSize = static_cast<int>(lineHeight * 0.75f);
+        if (pixelSize < 8) return;
+        float top = (area.y - lineHeight * static_cast<float>(names.size())) / 2;
+        const Color ink{0, 0, 0, 0.8f * alpha * body.a};
+        for (std::string_view name : names) {
+            SDL_Surface* glyphs = Line(name, pixelSize);
+            if (glyphs)
+                Glyphs(glyphs, {area.x * 0.15f, top + (lineHeight - static_cast<float>(glyphs->h)) / 2},
+                       place, ink);
+            top += lineHeight;
         }
     }
 
@@ -305,7 +474,7 @@ struct Renderer::Painter {
         else if (auto* text = dynamic_cast<const ui::Text*>(item.graphic))
             DrawText(*text, item);
         else if (auto* skeleton = dynamic_cast<const anim::SkeletonRenderer*>(item.graphic))
-            DrawSkeleton(*skeleton, item.rect, item.clip, item.alpha);
+            DrawSkeleton(*skeleton, item.place, item.alpha);
     }
 };
 
@@ -317,20 +486,20 @@ struct CanvasView {
     Vector2 ToScreen(Vector2 p) const { return camera ? camera->WorldToScreen(p) : p; }
 };
 
-ScreenRect Bounds(const std::array<scene::Vector3, 4>& corners, const CanvasView& view) {
-    ScreenRect r{1e30f, 1e30f, -1e30f, -1e30f};
-    for (const auto& c : corners) {
-        const Vector2 p = view.ToScreen({c.x, c.y});
-        r.xMin = std::min(r.xMin, p.x);
-        r.yMin = std::min(r.yMin, p.y);
-        r.xMax = std::max(r.xMax, p.x);
-        r.yMax = std::max(r.yMax, p.y);
-    }
-    return r;
+/// The world corners of a `size` rectangle centred on a transform's position, turned by its rotation.
+std::array<scene::Vector3, 4> CornersAbout(const scene::Transform& transform, Vector2 size) {
+    const scene::Vector3 p = transform.Position();
+    const double turn = static_cast<double>(transform.Rotation()) * std::numbers::pi / 180.0;
+    const auto cs = static_cast<float>(std::cos(turn)), sn = static_cast<float>(std::sin(turn));
+    auto at = [&](float x, float y) {
+        return scene::Vector3{p.x + cs * x - sn * y, p.y + sn * x + cs * y, p.z};
+    };
+    const float w = size.x / 2, h = size.y / 2;
+    return {at(-w, -h), at(-w, h), at(w, h), at(w, -h)};
 }
 
 struct Walk {
-    const Renderer::Painter& painter;
+    Renderer::Painter& painter;
     CanvasView view;
     const ui::Canvas* root = nullptr;
     std::vector<UiItem>& items;
@@ -338,6 +507,7 @@ struct Walk {
     struct State {
         float alpha = 1;
         Box clip;
+        int mask = -1;
         bool overlay = true;
         int order = 0;
     };
@@ -346,7 +516,8 @@ struct Walk {
         if (!object.ActiveInHierarchy()) return;
         const ui::RectTransform* rect = ui::RectTransform::Find(object);
         std::vector<scene::Component*> drawn;
-        bool masked = false;
+        bool rectMasked = false;
+        const ui::Mask* shapeMask = nullptr;
         for (const auto& owned : object.Components()) {
             scene::Component* c = owned.get();
             if (auto* canvas = dynamic_cast<ui::Canvas*>(c)) {
@@ -356,37 +527,45 @@ struct Walk {
                 if (group->IsActiveAndEnabled())
                     state.alpha = group->IgnoreParentGroups() ? group->Alpha() : state.alpha * group->Alpha();
             } else if (dynamic_cast<ui::RectMask2D*>(c)) {
-                masked = masked || (c->IsActiveAndEnabled() && rect);
+                rectMasked = rectMasked || (c->IsActiveAndEnabled() && rect);
+            } else if (auto* mask = dynamic_cast<ui::Mask*>(c)) {
+                if (mask->IsActiveAndEnabled() && rect) shapeMask = mask;
             } else if (dynamic_cast<ui::Graphic*>(c) || dynamic_cast<anim::UiSkeleton*>(c)) {
                 if (c->IsActiveAndEnabled()) drawn.push_back(c);
             }
         }
-        ScreenRect screen;
-        float scale = 1;
-        if (rect) {
-            screen = Bounds(rect->GetWorldCorners(), view);
-            if (rect->Height() > 0) scale = screen.Height() / rect->Height();
-        } else {
-            const scene::Vector3 p = object.GetTransform().Position();
-            screen = Bounds({scene::Vector3{p.x - 50, p.y - 50, 0}, scene::Vector3{p.x - 50, p.y + 50, 0},
-                             scene::Vector3{p.x + 50, p.y + 50, 0}, scene::Vector3{p.x + 50, p.y - 50, 0}},
-                            view);
-        }
-        if (masked) state.clip = state.clip.Intersect(painter.ToBox(screen));
+        if (shapeMask && !shapeMask->ShowMaskGraphic)
+            std::erase(drawn, static_cast<const scene::Component*>(shapeMask->MaskGraphic()));
+        const auto corners = rect ? rect->GetWorldCorners() : CornersAbout(object.GetTransform(), {100, 100});
+        const Quad quad = Quad::Of(view.ToScreen(corners[0].XY()), view.ToScreen(corners[1].XY()),
+                                   view.ToScreen(corners[3].XY()));
+        const float scale = rect && rect->Height() > 0 ? quad.Height() / rect->Height() : 1;
         for (scene::Component* c : drawn)
-            items.push_back({c, screen, state.clip, state.alpha, scale, state.overlay, state.order});
+            items.push_back(
+                {c, {quad, state.clip, state.mask}, state.alpha, scale, state.overlay, state.order});
+
+        // Masks clip what lies under them: a box always (the cheap test), a shape where one is needed.
+        if (rectMasked || shapeMask) state.clip = state.clip.Intersect(painter.ToBox(quad.Bounds()));
+        if (shapeMask) {
+            const ui::Outline outline = shapeMask->Shape();
+            if (!quad.Upright() || outline.Shape != ui::Outline::Kind::Rectangle) {
+                painter.masks.push_back({quad, outline.Scaled(scale), state.mask});
+                state.mask = static_cast<int>(painter.masks.size()) - 1;
+            }
+        }
         for (std::size_t i = 0; i < object.ChildCount(); ++i) Visit(object.Child(i), state);
     }
 };
 
 void CollectWorld(scene::GameObject& object, const scene::Camera& camera, std::vector<WorldItem>& items) {
     if (!object.ActiveInHierarchy()) return;
-    const scene::Vector3 p = object.GetTransform().Position();
     const scene::Vector3 s = object.GetTransform().LossyScale();
     auto place = [&](float w, float h) {
-        const scene::Vector3 a = camera.WorldToScreenPoint({p.x - w * s.x / 2, p.y - h * s.y / 2, p.z});
-        const scene::Vector3 b = camera.WorldToScreenPoint({p.x + w * s.x / 2, p.y + h * s.y / 2, p.z});
-        return ScreenRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        const auto corners = CornersAbout(object.GetTransform(), {w * s.x, h * s.y});
+        auto at = [&](int i) {
+            return scene::Vector3(camera.WorldToScreenPoint(corners[static_cast<std::size_t>(i)])).XY();
+        };
+        return Quad::Of(at(0), at(1), at(3));
     };
     for (const auto& owned : object.Components()) {
         scene::Component* c = owned.get();
@@ -451,7 +630,7 @@ void Renderer::Draw() {
     }
     if (!target || target->format->BytesPerPixel != 4) return;
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    const Painter painter(*this);
+    Painter painter(*this);
 
     scene::Camera* camera = scene::Camera::Main();
     painter.Clear(camera ? camera->BackgroundColor : Color::Black());
@@ -467,10 +646,11 @@ void Renderer::Draw() {
                 const content::SpriteAsset* asset =
                     content::AssetCatalog::Current().FindSprite(sprite->Sprite());
                 if (asset)
-                    painter.FillRect(item.rect, painter.full,
-                                     Multiply(FromRgba(asset->Color), sprite->GetColor()), 6, nullptr);
+                    painter.Fill({item.quad, painter.full},
+                                 Multiply(FromRgba(asset->Color), sprite->GetColor()),
+                                 SpriteOutline(*asset, 1), nullptr);
             } else if (auto* skeleton = dynamic_cast<const anim::SkeletonRenderer*>(item.component)) {
-                painter.DrawSkeleton(*skeleton, item.rect, painter.full, 1);
+                painter.DrawSkeleton(*skeleton, {item.quad, painter.full}, 1);
             }
         }
     }

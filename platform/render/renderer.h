@@ -5,13 +5,16 @@
 //   (by sorting order, then tree order); then the canvases (overlay above the others, then by sorting
 //   order, nested canvases with override sorting at their own order), within a canvas in depth-first
 //   tree order. Inactive objects, disabled graphics and trees under a disabled canvas are not drawn.
-// - Images draw as their sprite's placeholder art (a rounded rectangle in the manifest's colour with the
-//   sprite's short name), tinted by the image's colour, faded by the canvas groups above, filled as the
-//   fill method and amount say; without a sprite a plain rectangle. Raw images showing a video draw a dark
-//   rectangle with the frame number; texts draw with the DejaVu fonts, aligned and wrapped as the Text
-//   component lays them out; skeletons draw a box per slot in its colour with the skin's name.
-// - Rectangle masks clip everything under them. Rectangles are drawn axis-aligned over their corners'
-//   screen bounds (rotation is not drawn).
+// - Images draw as their sprite's placeholder art (the image's outline: a rounded rectangle, or an ellipse
+//   for a round sprite, in the manifest's colour with the sprite's short name), tinted by the image's
+//   colour, faded by the canvas groups above, filled as the fill method and amount say; without a sprite a
+//   plain rectangle. Raw images showing a video draw a dark rectangle with the frame number; texts draw
+//   with the DejaVu fonts, aligned and wrapped as the Text component lays them out; skeletons draw a box
+//   per slot in its tint times the skeleton's colour, with the short names of the worn skin's parts
+//   written from the leading side (a negative ScaleX mirrors it all).
+// - Rectangle masks clip everything under them to their rectangle's screen bounds; sprite-shaped masks to
+//   their image's outline. Rotation, mirroring and canvas cameras are drawn: an upright rectangle fills
+//   by spans, any other (and anything under a shaped mask) pixel by pixel, texts sampled nearest.
 // - The target is any 32-bit SDL surface (a window's surface too); without one the renderer owns a
 //   surface of the screen's size, resized to the screen on each Draw.
 

@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/mask.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/tree_order.h"
 #include "platform/ui/ui_world.h"
@@ -35,6 +36,12 @@ HitTester::Affine HitTester::Affine::LocalOf(const scene::Transform& t) {
     return {cs * s.x, -sn * s.y, sn * s.x, cs * s.y, p.x, p.y};
 }
 
+bool HitTester::Clip::Contains(scene::Vector2 world) const {
+    const scene::Vector2 local = toLocal.Apply(world);
+    if (!rect.Contains(local)) return false;
+    return !shaped || shaped->Shape().Contains(local - rect.Min(), rect.Size());
+}
+
 HitTester::Kind HitTester::KindOf(const scene::Component& component) {
     const std::type_info* type = &typeid(component);
     for (const auto& [known, kind] : kinds)
@@ -45,7 +52,9 @@ HitTester::Kind HitTester::KindOf(const scene::Component& component) {
     else if (dynamic_cast<const CanvasGroup*>(&component))
         kind = Kind::Group;
     else if (dynamic_cast<const RectMask2D*>(&component))
-        kind = Kind::Mask;
+        kind = Kind::RectMask;
+    else if (dynamic_cast<const Mask*>(&component))
+        kind = Kind::ShapeMask;
     else if (dynamic_cast<const Graphic*>(&component))
         kind = Kind::Graphic;
     kinds.emplace_back(type, kind);
@@ -109,7 +118,8 @@ void HitTester::Walk(scene::GameObject& object, const Affine& parentToWorld, Wal
 
     Graphic* graphics[4];
     int graphicCount = 0;
-    bool masked = false;
+    bool rectMasked = false;
+    const Mask* shapeMask = nullptr;
     const auto components = object.Components();
     for (std::size_t i = 1; i < components.size(); ++i) {  // the transform comes first
         scene::Component* c = components[i].get();
@@ -128,8 +138,11 @@ void HitTester::Walk(scene::GameObject& object, const Affine& parentToWorld, Wal
                                                                : state.blocks && group->BlocksRaycasts();
                 break;
             }
-            case Kind::Mask:
-                masked = masked || (c->IsActiveAndEnabled() && rect);
+            case Kind::RectMask:
+                rectMasked = rectMasked || (c->IsActiveAndEnabled() && rect);
+                break;
+            case Kind::ShapeMask:
+                if (c->IsActiveAndEnabled() && rect) shapeMask = static_cast<const Mask*>(c);
                 break;
             case Kind::Graphic:
                 if (graphicCount < 4) graphics[graphicCount++] = static_cast<Graphic*>(c);
@@ -141,12 +154,14 @@ void HitTester::Walk(scene::GameObject& object, const Affine& parentToWorld, Wal
 
     Affine toLocal;
     const bool invertible = toWorld.Invert(toLocal);
-    if (masked) {
-        // A mask that cannot be inverted (scale 0) hides everything under it.
-        clips.push_back(
-            {invertible ? toLocal : Affine{0, 0, 0, 0, 1e30f, 1e30f}, rect->GetRect(), state.clip});
+    // A mask that cannot be inverted (scale 0) hides everything under it.
+    const Affine clipToLocal = invertible ? toLocal : Affine{0, 0, 0, 0, 1e30f, 1e30f};
+    auto clipTo = [&](const Mask* shaped) {
+        clips.push_back({clipToLocal, rect->GetRect(), shaped, state.clip});
         state.clip = static_cast<int>(clips.size()) - 1;
-    }
+    };
+    if (rectMasked) clipTo(nullptr);
+    if (shapeMask) clipTo(shapeMask);
     if (rect && invertible && state.blocks) {
         for (int i = 0; i < graphicCount; ++i) {
             Graphic* g = graphics[i];
@@ -173,10 +188,8 @@ RaycastResult HitTester::Raycast(scene::Vector2 screenPoint) {
         const scene::Vector2 local = e.toLocal.Apply(world);
         if (!e.rect.Contains(local)) continue;
         bool clipped = false;
-        for (int c = e.clip; c >= 0 && !clipped; c = clips[static_cast<std::size_t>(c)].parent) {
-            const Clip& clip = clips[static_cast<std::size_t>(c)];
-            clipped = !clip.rect.Contains(clip.toLocal.Apply(world));
-        }
+        for (int c = e.clip; c >= 0 && !clipped; c = clips[static_cast<std::size_t>(c)].parent)
+            clipped = !clips[static_cast<std::size_t>(c)].Contains(world);
         if (clipped || !e.graphic->IsRaycastLocationValid(local)) continue;
         best = &e;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // HitTester: the pointer hit-test cache of the user interface (engine-side). It flattens the enabled
 // canvases' trees into the raycast targets in drawing order, each with its world-to-local mapping, its
-// canvas's sorting key and its clipping masks, and rebuilds that list only when the user interface's
-// generation has moved on. A raycast then scans the list for the topmost target containing the point.
+// canvas's sorting key and its clipping masks (rectangles, or a Mask's shape read at each raycast), and
+// rebuilds that list only when the user interface's generation has moved on. A raycast then scans the list
+// for the topmost target containing the point.
 //
 // Drawing order: overlay canvases above the others; then higher sorting order (a nested canvas with
 // override sorting has its own); then later in depth-first tree order (root canvases in scene order).
@@ -19,6 +20,7 @@ namespace platform::ui {
 
 class Canvas;
 class Graphic;
+class Mask;
 class UiWorld;
 
 class HitTester {
@@ -42,7 +44,10 @@ private:
     struct Clip {
         Affine toLocal;
         Rect rect;
+        /// A sprite-shaped mask clips to its shape within the rectangle; null for a rectangle mask.
+        const Mask* shaped = nullptr;
         int parent = -1;
+        bool Contains(scene::Vector2 world) const;
     };
     struct Root {
         const Canvas* canvas = nullptr;
@@ -69,7 +74,7 @@ private:
 
     /// What a component is to hit testing, found once per concrete type (dynamic_cast is slow enough to
     /// dominate a rebuild otherwise).
-    enum class Kind : std::uint8_t { Other, Canvas, Group, Mask, Graphic };
+    enum class Kind : std::uint8_t { Other, Canvas, Group, RectMask, ShapeMask, Graphic };
     Kind KindOf(const scene::Component& component);
 
     void EnsureBuilt();

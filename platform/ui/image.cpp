@@ -42,6 +42,13 @@ void Image::SetNativeSize() {
         GetRectTransform().SetSize({static_cast<float>(asset->Width), static_cast<float>(asset->Height)});
 }
 
+Outline Image::GetOutline() const {
+    const content::SpriteAsset* asset = SpriteAsset();
+    if (!asset) return {};
+    if (asset->Shape == content::SpriteShape::Circle) return {Outline::Kind::Ellipse};
+    return {Outline::Kind::Rounded, PlaceholderCornerRadius};
+}
+
 void Image::SetFillAmount(float value) {
     fillAmount = std::clamp(value, 0.f, 1.f);
 }

@@ -10,6 +10,9 @@
 //   quarter turn counter-clockwise of the inward direction when clockwise (the other side otherwise).
 //   Fans turn clockwise unless FillClockwise is false. Angles are taken in the rectangle's normalised
 //   space. Filling changes only what is drawn, not where the image takes hits.
+// - The art's outline (GetOutline) is the rectangle without a sprite, the placeholder art's rectangle with
+//   corners rounded by PlaceholderCornerRadius, or the ellipse inscribed in the rectangle for a sprite whose
+//   manifest entry says it is round. Drawing and masks follow it; hits do not (see the alpha threshold).
 // - AlphaHitTestMinimumThreshold above 0 makes the image take hits only where its sprite's alpha mask
 //   is at least that opaque; a sprite without a mask counts as opaque.
 
@@ -18,6 +21,7 @@
 
 #include "platform/content/asset_catalog.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/outline.h"
 
 namespace platform::ui {
 
@@ -40,6 +44,11 @@ public:
     const content::SpriteAsset* SpriteAsset() const;
     /// Sizes the rectangle to the sprite's size in pixels.
     void SetNativeSize();
+
+    /// Corner radius of the placeholder art, in the rectangle's units.
+    static constexpr float PlaceholderCornerRadius = 6;
+    /// The outline of the art in its rectangle (see the header comment); filling does not change it.
+    Outline GetOutline() const;
 
     ImageType Type() const { return type; }
     void SetType(ImageType value) { type = value; }
