@@ -16,6 +16,7 @@
 #include "backend/testing/cloud_run_fixture.h"
 #include "platform/content/content_delivery.h"
 #include "platform/content/content_store.h"
+#include "tests/support/source_file.h"
 
 namespace Ostrevan::testing {
 
@@ -70,7 +71,7 @@ protected:
 private:
     static void BuildStore(const std::filesystem::path& store) {
         const auto assets =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+            testing_support::SourceFile(__FILE__).parent_path().parent_path().parent_path() / "assets";
         for (const auto& folder : std::filesystem::directory_iterator(assets)) {
             const std::string label = folder.path().filename().string();
             if (!folder.is_directory() || label == "Builtin") continue;

@@ -431,8 +431,8 @@ struct Renderer::Painter {
     /// A skeleton: a box per slot in its tint times the skeleton's colour (the first slot at the top),
     /// each with the slot's name, and the short names of the skin's parts written one per line from the
     /// leading side (its name when it lists no parts). A negative ScaleX mirrors the whole layout.
-    void DrawSkeleton(const anim::SkeletonRenderer& renderer, const Place& where, float alpha) const {
-        const anim::Skeleton& skeleton = renderer.GetSkeleton();
+    void DrawSkeleton(const anim::SkeletonRenderer& drawn, const Place& where, float alpha) const {
+        const anim::Skeleton& skeleton = drawn.GetSkeleton();
         const auto slots = skeleton.Slots();
         Place place = where;
         if (skeleton.IsFlippedX()) place.quad = place.quad.Mirrored();
