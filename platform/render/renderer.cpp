@@ -63,7 +63,6 @@ struct ScreenRect {
 struct Quad {
     Vector2 origin, across, up;
 
-    static Quad Of(const ScreenRect& r) { return {{r.xMin, r.yMin}, {r.Width(), 0}, {0, r.Height()}}; }
     /// From its corners: bottom-left, top-left and bottom-right.
     static Quad Of(Vector2 bottomLeft, Vector2 topLeft, Vector2 bottomRight) {
         return {bottomLeft, bottomRight - bottomLeft, topLeft - bottomLeft};

@@ -286,6 +286,22 @@ TEST_F(Drawing, RotatedImagesAndTextsDrawTurned) {
     EXPECT_LT(x1 - x0, 60);
 }
 
+TEST_F(Drawing, RotatedSkeletonsAndWorldSpritesDrawTurned) {
+    // A skeleton turned a quarter to the left lies on its side: its first slot ("head") on the left.
+    Skeleton("Cub", {-500, 0}).GetGameObject().GetTransform().SetLocalRotation(90);
+    // A world sprite 64 x 32 (69 x 35 pixels through the camera) turned a quarter stands tall.
+    auto& sprite = GameObject::Create("Turned").AddComponent<scene::SpriteRenderer>();
+    sprite.GetGameObject().GetTransform().SetPosition({3, 0, 0});
+    sprite.GetGameObject().GetTransform().SetRotation(90);
+    sprite.SetSprite("Star");
+    RunFrames(1);
+    renderer.Draw();
+    ExpectColor(renderer.PixelAt(300, 540), {1, 0, 0, 1}, "the head, on the left");
+    ExpectColor(renderer.PixelAt(620, 540), {0, 0, 1, 1}, "the body, on the right");
+    ExpectColor(renderer.PixelAt(960 + 324, 540 + 25), Gold, "the sprite above its centre");
+    ExpectColor(renderer.PixelAt(960 + 324 + 25, 540), Background, "beside it");
+}
+
 TEST_F(Drawing, SkeletonsDrawTheirSlotTintsAndTheNamesOfTheWornParts) {
     // The skeleton spans x 760..1160, y 340..740: "head" the upper half, "body" the lower.
     anim::UiSkeleton& cub = Skeleton("Cub", {0, 0});
