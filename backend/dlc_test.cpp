@@ -13,7 +13,6 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
 #include "tests/support/log_matchers.h"
-#include "tests/support/source_file.h"
 #include "tests/support/test_bench.h"
 
 namespace Ostrevan {
@@ -392,7 +391,7 @@ TEST_F(DlcTest, GetLocationDlcBeforeStartUpLogsAnError) {
 
 // The store the project ships: built from assets/ by the same script scripts/setup runs.
 TEST_F(DlcTest, TheShippedStoreHoldsEveryDownloadableLocationAndDownloadsForReal) {
-    const fs::path repo = testing_support::SourceFile(__FILE__).parent_path().parent_path();
+    const fs::path repo = testing_support::SourceRoot();
     const fs::path shipped = bench.ServerFolder() / "shipped-store";
     const std::string command = "bash '" + (repo / "scripts" / "build-content-store").string() + "' '" +
                                 shipped.string() + "' >/dev/null";

@@ -16,7 +16,6 @@
 #include "backend/testing/cloud_run_fixture.h"
 #include "platform/content/content_delivery.h"
 #include "platform/content/content_store.h"
-#include "tests/support/source_file.h"
 
 namespace Ostrevan::testing {
 
@@ -70,8 +69,7 @@ protected:
 
 private:
     static void BuildStore(const std::filesystem::path& store) {
-        const auto assets =
-            testing_support::SourceFile(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        const auto assets = testing_support::SourceRoot() / "assets";
         for (const auto& folder : std::filesystem::directory_iterator(assets)) {
             const std::string label = folder.path().filename().string();
             if (!folder.is_directory() || label == "Builtin") continue;

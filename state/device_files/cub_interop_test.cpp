@@ -21,7 +21,6 @@
 #include "state/device_files/cub_schema.h"
 #include "state/sys_config.h"
 #include "state/testing/sample_cubs.h"
-#include "tests/support/source_file.h"
 #include "tests/support/test_bench.h"
 
 namespace Ostrevan {
@@ -70,7 +69,7 @@ protected:
             fs::temp_directory_path() / ("cub-interop-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
-        const fs::path sources = testing_support::SourceFile(__FILE__).parent_path() / "interop";
+        const fs::path sources = testing_support::SourceRoot() / "state" / "device_files" / "interop";
         // The assembly's name is the library record's: the formatter resolves the stored classes by it.
         const auto library = RunCommand(
             Quoted(*mcs) + " -nologo -target:library -out:" + Quoted(folder / "Assembly-CSharp.dll") + " " +

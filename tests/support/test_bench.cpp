@@ -8,6 +8,11 @@
 #include "platform/device/device.h"
 
 namespace testing_support {
+
+std::filesystem::path SourceRoot() {
+    return OSTREVAN_SOURCE_DIR;
+}
+
 namespace {
 std::filesystem::path MakeRoot() {
     static std::atomic<int> counter{0};

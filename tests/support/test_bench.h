@@ -20,6 +20,11 @@
 
 namespace testing_support {
 
+/// The project's source folder, for tests that read its files (assets, scripts, interop sources). Fixed
+/// when the project is configured: __FILE__ is relative when ccache rewrites paths, and tests run from
+/// their own build folders.
+std::filesystem::path SourceRoot();
+
 struct BenchOptions {
     /// UTC instant at clock zero (default 2027-01-01T09:30:00Z).
     platform::core::UtcTime StartUtc = platform::core::UtcTime(std::chrono::seconds(1798795800));
