@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "backend/auth.h"
 #include "backend/global.h"
 #include "backend/server/backend_server.h"
 #include "platform/cloud/app.h"
@@ -62,6 +63,9 @@ int Run(const Ostrevan::App::Options& options) {
     cloud::CloudHost::Current().Start(server, client, [](cloud::Server& s) {
         Ostrevan::Server::Install(s, Ostrevan::Server::BackendSettings{});
     });
+    // The embedded backend is a production project, so no staff domain applies; the legal pages live on
+    // the game's site.
+    Ostrevan::Auth::SetSettings({"", "", "https://www.ostrevan.example"});
 
     // Downloadable locations come from the content store; only the built-in assets are on the device
     // from the start.

@@ -224,7 +224,7 @@ TEST_F(AuthOperations, TheMailingListContactIsMadeAndUnsubscribedUnlessTheNewsle
 
 TEST_F(AuthOperations, AFailedContactLeavesHasSendgridUnwritten) {
     SignedIn(Staff("vic"));
-    Auth::SetSettings({"another-list", testing::StaffDomain});
+    Auth::SetSettings({"another-list", testing::StaffDomain, testing::LegalSite});
     Auth::CreateSendGridUser(false);
     bench.RunMs(2'000);
     EXPECT_TRUE(LoggedStartingWith(LogLevel::Error, "Auth.SetSendGridContact(): "));

@@ -12,10 +12,11 @@
 namespace Ostrevan::Scenes {
 
 /// The scene's own sounds of "UIScene" that the shell's screens play: the splash, the welcome screen,
-/// the prompts, the countdown, the parental gate and the music of the start-up and grown-up screens.
-inline constexpr std::array<std::string_view, 10> UISceneSoundNames = {
-    "Logo",          "MusicUI",        "MusicIntro",   "Celebration", "Welcome",
-    "StayInTheLoop", "LocationTahiti", "GrabAGrownUp", "ErrorSound",  "Countdown"};
+/// the prompts, the countdown, the parental gate, the sign-in's tree step and the music of the start-up
+/// and grown-up screens.
+inline constexpr std::array<std::string_view, 11> UISceneSoundNames = {
+    "Logo",           "MusicUI",      "MusicIntro", "Celebration", "Welcome",     "StayInTheLoop",
+    "LocationTahiti", "GrabAGrownUp", "ErrorSound", "Countdown",   "ProtectATree"};
 
 /// Fills a sound service with the shell's lists: `sceneSounds` as its own sounds, then the tap, the
 /// confirmation sounds and one two-part reward sound per reward type.

@@ -1,5 +1,6 @@
 #include "scenes/ui_scene.h"
 
+#include "scenes/auth_screens.h"
 #include "scenes/form_controls.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -21,6 +22,7 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeStartupViews(views);
 
     auto& portrait = MakePortraitCanvas();
+    MakeAuthViews(portrait);
     MakeFormControls(canvas, portrait);
     MakeStartupModals();
 

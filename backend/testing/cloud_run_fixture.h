@@ -29,6 +29,7 @@ namespace Ostrevan::testing {
 inline constexpr const char* StaffDomain = "ostrevan.example";
 inline constexpr const char* MarketingList = "0c5b0b8e-list";
 inline constexpr const char* Password = "secret-pass";
+inline constexpr const char* LegalSite = "https://legal.ostrevan.example";
 
 /// How a run's cloud is set up; the defaults are those of a development build.
 struct CloudRun {
@@ -41,7 +42,7 @@ struct CloudRun {
     /// Cubs and rewards kept in the cloud when signed in (as the app sets up); off leaves the stores' own
     /// defaults.
     bool CloudData = true;
-    /// The account service's settings (marketing list and staff domain) set as the app sets them.
+    /// The account service's settings (marketing list, staff domain, legal site) set as the app sets them.
     bool AuthSettings = true;
 };
 
@@ -69,7 +70,8 @@ public:
             CubData::UseCloud();
             RewardData::UseCloud();
         }
-        if (cloudRun.AuthSettings) Auth::SetSettings({testing::MarketingList, testing::StaffDomain});
+        if (cloudRun.AuthSettings)
+            Auth::SetSettings({testing::MarketingList, testing::StaffDomain, testing::LegalSite});
     }
     /// The cloud again as it was last started (after an app restart).
     void StartCloudAgain() { StartCloud(cloudRun); }
