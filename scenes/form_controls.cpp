@@ -7,6 +7,7 @@
 
 #include "platform/device/calendar.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
@@ -60,6 +61,14 @@ GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size
     return object;
 }
 
+/// A portrait view is put in front of its siblings when it opens, so the portrait modals draw on a canvas
+/// of their own above the views, or a view would hide them and take their taps.
+void DrawAbovePortraitViews(GameObject& modal) {
+    auto& canvas = modal.AddComponent<platform::ui::Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(SortingOrders::PortraitModals);
+}
+
 void MakeGuardModal(GameObject& parent, bool isPortrait) {
     GameObject* card = nullptr;
     GameObject& modal = MakeModal("GuardModal", parent, {900, 900}, "GuardCard", card);
@@ -83,6 +92,7 @@ void MakeGuardModal(GameObject& parent, bool isPortrait) {
     }
     MakeKey("BackKey", keypad, {170, 180 - 130 * 3}, {150, 110}, "BackKey", "");
     MakeButton("CloseButton", modal, {120, 120}, {880, 460}, "CloseButton");
+    if (isPortrait) DrawAbovePortraitViews(modal);
     modal.AddComponent<GuardModal>().IsPortrait = isPortrait;
 }
 
@@ -134,6 +144,7 @@ void MakePicker(GameObject& parent, const PickerModalRow& picker, const std::vec
                    "PickerButton", values[i]);
     }
     MakeButton("CloseButton", *card, {100, 100}, {450, 550}, "CloseButton");
+    DrawAbovePortraitViews(modal);
     if (PickerModal* component = PickerModal::Add(modal, picker.ClassName)) component->IsPortrait = true;
 }
 

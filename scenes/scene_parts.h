@@ -23,6 +23,8 @@ namespace Ostrevan::Scenes {
 struct SortingOrders {
     static constexpr int Views = 0;
     static constexpr int Portrait = 10;
+    /// The modals of the portrait canvas: above its views, which come in front of them when they open.
+    static constexpr int PortraitModals = 15;
     static constexpr int Transitions = 100;
 };
 

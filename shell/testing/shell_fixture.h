@@ -47,6 +47,8 @@ public:
 inline std::string ArgsText(const ViewArgsPtr& args) {
     if (!args) return "none";
     if (const auto* text = dynamic_cast<const TextArgs*>(args.get())) return text->Text;
+    if (const auto* creator = dynamic_cast<const CubCreatorViewArgs*>(args.get()))
+        return fmt::format("creating {} {}", creator->IsCreating, ToString(creator->InitialPanel));
     return "other";
 }
 
