@@ -419,6 +419,17 @@ TEST_F(SignInScreen, AGoodLoginIntoAnAccountWithoutCubsOpensTheCreatorOnItsNameS
     EXPECT_EQ(Field("Login/Fields/PasswordInput").Text(), "");
     EXPECT_THAT(EventNames("Login_"), ElementsAre("Login_Viewed", "Login_Failure", "Login_Success"));
     EXPECT_TRUE(NowhereInTheLog(Password));
+
+    // Opened again (as after a logout), the view starts over on the intro panel alone, usable, and the
+    // login panel is viewed anew.
+    ViewManager::OpenPortraitView("AuthView");
+    RunMs(1'500);
+    EXPECT_THAT(ShownPanels(), ElementsAre("Intro"));
+    EXPECT_EQ(StatusText(), "");
+    Tap("Intro/HaveAccountButton");
+    EXPECT_THAT(ShownPanels(), ElementsAre("Login"));
+    EXPECT_EQ(Field("Login/Fields/EmailInput").Text(), Staff("parent"));
+    EXPECT_THAT(EventNames("Login_Viewed"), ElementsAre("Login_Viewed", "Login_Viewed"));
 }
 
 TEST_F(SignInScreen, LeavingTheLoginPanelEmptiesItsPasswordAndShowingItNormalisesTheEmail) {

@@ -58,8 +58,9 @@ TEST_F(BuiltUIScene, ItHoldsTheNavigatorAndEveryTransitionTheShellSwitchesBehind
     }
     ASSERT_NE(PortraitCanvas::Instance(), nullptr);
     EXPECT_FALSE(PortraitCanvas::IsOpen());
-    ASSERT_EQ(PortraitCanvas::Instance()->Views().size(), 1u);
-    EXPECT_EQ(PortraitCanvas::Instance()->Views()[0]->Name(), PortraitCanvas::TransitionName);
+    std::vector<std::string> portraitViews;
+    for (auto* view : PortraitCanvas::Instance()->Views()) portraitViews.push_back(view->Name());
+    EXPECT_THAT(portraitViews, ::testing::UnorderedElementsAre(PortraitCanvas::TransitionName, "AuthView"));
 }
 
 TEST_F(BuiltUIScene, ItsMainCameraIsTheOneTheSplashRecolours) {

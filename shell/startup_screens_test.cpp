@@ -2,7 +2,7 @@
 // by account state, the intro video with its progress bar and skip button, the welcome screen's route,
 // the notifications prompt and the new-location announcement, the countdown and the progress bar's width.
 // The cub creator and selector are not part of this scene yet: the tests give it stand-in views that
-// record how they were opened.
+// record how they were opened. The intro video leads to the sign-in screen on the portrait canvas.
 
 #include <gmock/gmock.h>
 
@@ -134,6 +134,16 @@ protected:
         throw std::runtime_error("no sound " + name);
     }
     static GameObject& Object(const std::string& path) { return platform::ui::UiDriver::FindObject(path); }
+    /// The portrait canvas's shown view, or "closed".
+    static std::string ShownPortraitView() {
+        if (!PortraitCanvas::IsOpen() || !PortraitCanvas::Instance()->ActiveView()) return "closed";
+        return PortraitCanvas::Instance()->ActiveView()->Name();
+    }
+    std::size_t ScreensOpenedNamed(const std::string& screen) {
+        std::size_t count = 0;
+        for (const auto& opened : ScreensOpened()) count += opened == screen + " from UIScene";
+        return count;
+    }
     static float Alpha(const std::string& path) {
         return Object(path).GetComponent<platform::ui::CanvasGroup>()->Alpha();
     }
@@ -283,14 +293,14 @@ TEST_F(StartupScreens, TheSkipButtonStaysHiddenFor8500MsThenFadesInAndASkipOpens
     EXPECT_TRUE(IntroVideoView::Instance()->IsBusy());
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(platform::media::AudioLog::Current().CountOf("Tap"), 1u);
-    RunMs(100);
-    // The sign-in screen comes later: the portrait canvas was asked for it and had none.
-    EXPECT_THAT(EngineLines(platform::core::LogLevel::Error), ElementsAre("View 'AuthView' not found"));
+    RunMs(1'000);
+    EXPECT_EQ(ShownPortraitView(), "AuthView");
     // A second press while busy does nothing; the stopped video never reaches its end.
     driver.Click(skip);
     RunMs(30'000);
     EXPECT_EQ(platform::media::AudioLog::Current().CountOf("Tap"), 1u);
-    EXPECT_THAT(EngineLines(platform::core::LogLevel::Error), ElementsAre("View 'AuthView' not found"));
+    EXPECT_EQ(ScreensOpenedNamed("AuthView"), 1u);
+    EXPECT_THAT(EngineLines(platform::core::LogLevel::Error), IsEmpty());
 }
 
 TEST_F(StartupScreens, TheEndOfTheClipOpensTheSignInWithoutATap) {
@@ -301,8 +311,9 @@ TEST_F(StartupScreens, TheEndOfTheClipOpensTheSignInWithoutATap) {
     // Prepared at 100 ms, 30 s of clip.
     EXPECT_EQ(NowMs() - introAt, 30'100);
     EXPECT_FALSE(player.IsPlaying());
-    RunMs(10);
-    EXPECT_THAT(EngineLines(platform::core::LogLevel::Error), ElementsAre("View 'AuthView' not found"));
+    RunMs(1'000);
+    EXPECT_EQ(ShownPortraitView(), "AuthView");
+    EXPECT_THAT(EngineLines(platform::core::LogLevel::Error), IsEmpty());
     EXPECT_EQ(platform::media::AudioLog::Current().CountOf("Tap"), 0u);
 }
 
@@ -449,7 +460,10 @@ TEST_F(StartupScreens, ClosingTheAnnouncementDuringItsVoiceOverStopsTheSoundAndC
         RunMs(15'000);
         EXPECT_EQ(called, 1);
         EXPECT_FALSE(Object("Modals/FeatureModal").ActiveSelf());
-        EXPECT_THAT(PlaysSince(openedAt), ElementsAre("400 LocationTahiti", ::testing::EndsWith(" Tap")));
+        std::vector<std::string> plays = PlaysSince(openedAt);
+        // Meanwhile the intro clip ends and the sign-in screen starts its music.
+        std::erase_if(plays, [](const std::string& play) { return play.ends_with(" MusicIntro"); });
+        EXPECT_THAT(plays, ElementsAre("400 LocationTahiti", ::testing::EndsWith(" Tap")));
     }
 }
 
