@@ -301,6 +301,22 @@ TEST_F(SignInScreen, ASchoolSignUpAsTeacherCreatesNoCubAndSkipsTheNewsToTheCubCr
     Tap("Mode/SchoolButton");
     SignUp(Staff("teacher"), "chalk-dust");
     EXPECT_THAT(ShownPanels(), ElementsAre("Tree"));
+    // The tree panel's endless scale animations started with its showing, 0.3 s before its fade ended
+    // and 0.4 s before the form's answer was taken: linear, 30 s and 2 s each way.
+    const std::int64_t shownAt = NowMs() - 700;
+    std::vector<float> scales;
+    At(shownAt + 1'000, [&] {
+        scales.push_back(Object(Path("Tree/Trees")).GetTransform().LocalScale().x);
+        scales.push_back(Object(Path("Tree/TreeIcon")).GetTransform().LocalScale().x);
+    });
+    At(shownAt + 2'500,
+       [&] { scales.push_back(Object(Path("Tree/TreeIcon")).GetTransform().LocalScale().x); });
+    RunMs(2'500);
+    ASSERT_EQ(scales.size(), 3u);
+    EXPECT_NEAR(scales[0], 1 + 0.2f / 30, 0.001f);
+    EXPECT_NEAR(scales[1], 1.325f, 0.002f);
+    // On its way back from 1.25 towards 1.4 (a repeat from the start would be at 1.3625).
+    EXPECT_NEAR(scales[2], 1.2875f, 0.002f);
     const auto user = UserOf(Staff("teacher"));
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->Find("accountMode")->AsString(), "School");
