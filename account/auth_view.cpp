@@ -28,9 +28,11 @@ using platform::tween::Tween;
 
 namespace {
 
-Handle<Panel> FindPanel(const Transform& view, std::string_view path) {
+/// The component of the child at `path` below the view, or none.
+template <class T>
+Handle<T> FindComponent(const Transform& view, std::string_view path) {
     Transform* child = view.Find(path);
-    return child ? child->GetGameObject().GetComponent<Panel>() : nullptr;
+    return child ? child->GetGameObject().GetComponent<T>() : nullptr;
 }
 
 /// A grid button's value: its object name as a decimal integer, 0 when it is not one.
@@ -49,14 +51,14 @@ void PlayTap() {
 void AuthView::Awake() {
     RegisterInstance(*this);
     const Transform& view = GetTransform();
-    introPanel = FindPanel(view, "Panels/Intro");
-    modePanel = FindPanel(view, "Panels/Mode");
-    yearPanel = FindPanel(view, "Panels/Year");
-    monthPanel = FindPanel(view, "Panels/Month");
-    namePanel = FindPanel(view, "Panels/Name");
-    loginPanel = FindPanel(view, "Panels/Login");
-    signupPanel = FindPanel(view, "Panels/Signup");
-    treePanel = FindPanel(view, "Panels/Tree");
+    introPanel = FindComponent<Panel>(view, "Panels/Intro");
+    modePanel = FindComponent<Panel>(view, "Panels/Mode");
+    yearPanel = FindComponent<Panel>(view, "Panels/Year");
+    monthPanel = FindComponent<Panel>(view, "Panels/Month");
+    namePanel = FindComponent<Panel>(view, "Panels/Name");
+    loginPanel = FindComponent<Panel>(view, "Panels/Login");
+    signupPanel = FindComponent<Panel>(view, "Panels/Signup");
+    treePanel = FindComponent<Panel>(view, "Panels/Tree");
 
     Wire("Panels/Intro/GetStartedButton", [this] { HandleGetStartedClick(); });
     Wire("Panels/Intro/HaveAccountButton", [this] { HandleHaveAccountClick(); });
@@ -69,20 +71,14 @@ void AuthView::Awake() {
     WireField("Panels/Name/NameInput", nameInput);
     Wire("Panels/Name/StartButton", [this] { HandleNameStartClick(); });
 
-    WireField("Panels/Login/Fields/EmailInput", loginEmailInput);
-    WireField("Panels/Login/Fields/PasswordInput", loginPasswordInput);
-    if (loginPasswordInput) loginPasswordInput->OnSubmit().Add(this, &AuthView::HandleLoginSubmit);
-    if (Transform* link = view.Find("Panels/Login/ForgotLink"))
-        forgotLink = link->GetGameObject().GetComponent<platform::ui::Button>();
+    WireForm("Login", loginEmailInput, loginPasswordInput, &AuthView::HandleLoginSubmit);
+    forgotLink = FindComponent<platform::ui::Button>(view, "Panels/Login/ForgotLink");
     Wire("Panels/Login/ForgotLink", [this] { HandleForgotClick(); });
     Wire("Panels/Login/LoginButton", [this] { HandleLoginClick(); });
     Wire("Panels/Login/CreateNewAccountButton", [this] { HandleCreateNewAccountClick(); });
 
-    WireField("Panels/Signup/Fields/EmailInput", signupEmailInput);
-    WireField("Panels/Signup/Fields/PasswordInput", signupPasswordInput);
-    if (signupPasswordInput) signupPasswordInput->OnSubmit().Add(this, &AuthView::HandleSignupSubmit);
-    if (Transform* toggle = view.Find("Panels/Signup/Fields/TeacherCheckbox"))
-        teacherCheckbox = toggle->GetGameObject().GetComponent<platform::ui::Toggle>();
+    WireForm("Signup", signupEmailInput, signupPasswordInput, &AuthView::HandleSignupSubmit);
+    teacherCheckbox = FindComponent<platform::ui::Toggle>(view, "Panels/Signup/Fields/TeacherCheckbox");
     Wire("Panels/Signup/SignupButton", [this] { HandleSignupClick(); });
     Wire("Panels/Signup/HaveAccountButton", [this] { HandleHaveAccountClick(); });
     Wire("Panels/Signup/Terms/TermsLink",
@@ -93,19 +89,24 @@ void AuthView::Awake() {
     Wire("Panels/Tree/ReceiveEmailsButton", [this] { HandleReceiveEmailsClick(true); });
     Wire("Panels/Tree/SkipLink", [this] { HandleReceiveEmailsClick(false); });
 
-    if (Transform* line = view.Find("Status")) status = line->GetGameObject().GetComponent<Status>();
+    status = FindComponent<Status>(view, "Status");
 }
 
 void AuthView::Wire(std::string_view path, std::function<void()> handler) {
-    Transform* child = GetTransform().Find(path);
-    if (auto* button = child ? child->GetGameObject().GetComponent<platform::ui::Button>() : nullptr)
+    if (Handle<platform::ui::Button> button = FindComponent<platform::ui::Button>(GetTransform(), path))
         button->OnClick().AddListener(std::move(handler), GetLifetime());
 }
 
 void AuthView::WireField(std::string_view path, Handle<OV_InputField>& field) {
-    Transform* child = GetTransform().Find(path);
-    field = child ? child->GetGameObject().GetComponent<OV_InputField>() : nullptr;
+    field = FindComponent<OV_InputField>(GetTransform(), path);
     if (field) field->OnValueChanged().Add(this, &AuthView::HandleFieldChanged);
+}
+
+void AuthView::WireForm(std::string_view panel, Handle<OV_InputField>& email, Handle<OV_InputField>& password,
+                        void (AuthView::*submit)(const std::string&)) {
+    WireField(fmt::format("Panels/{}/Fields/EmailInput", panel), email);
+    WireField(fmt::format("Panels/{}/Fields/PasswordInput", panel), password);
+    if (password) password->OnSubmit().Add(this, submit);
 }
 
 std::vector<Handle<platform::ui::Button>> AuthView::WireGrid(std::string_view path, Grid grid) {

@@ -25,6 +25,7 @@
 
 #include "account/email_rule.h"
 #include "platform/core/task.h"
+#include "platform/core/task_helpers.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/single_instance.h"
@@ -75,6 +76,10 @@ private:
     /// Calls `handler` on each click of the button at `path` below the view, while the view lives.
     void Wire(std::string_view path, std::function<void()> handler);
     void WireField(std::string_view path, platform::scene::Handle<OV_InputField>& field);
+    /// A form's "Fields/EmailInput" and "Fields/PasswordInput"; the password's submit runs `submit`.
+    void WireForm(std::string_view panel, platform::scene::Handle<OV_InputField>& email,
+                  platform::scene::Handle<OV_InputField>& password,
+                  void (AuthView::*submit)(const std::string&));
     std::vector<platform::scene::Handle<platform::ui::Button>> WireGrid(std::string_view path, Grid grid);
 
     // ---- navigation and the onboarding answers ----
@@ -109,8 +114,15 @@ private:
     bool CheckEmail(const std::string& email, OV_InputField& field);
     /// Refuses a field: tap sound, invalid look, the error in the status line.
     void Refuse(OV_InputField& field, const std::string& error);
-    void Dim(Panel& panel);
-    void Undim(Panel& panel);
+    /// The e-mail checks, then a password that is not empty.
+    bool CheckCredentials(const std::string& email, const std::string& password, OV_InputField& emailField,
+                          OV_InputField& passwordField);
+    /// A form's operation starts: busy, the message, the confirmation sound, the form's panel dimmed.
+    void BeginOperation(Panel* form, const std::string& message);
+    /// A form's operation failed: logged under the handler's name, the panel back to full alpha, the
+    /// failure's message shown, usable again, and the failure event sent.
+    void ReportFailure(const platform::core::Outcome<>& outcome, Panel* form, std::string_view handler,
+                       std::string_view failureEvent);
 
     platform::scene::Handle<Panel> introPanel, modePanel, yearPanel, monthPanel, namePanel, loginPanel,
         signupPanel, treePanel;

@@ -50,12 +50,30 @@ bool AuthView::CheckEmail(const std::string& email, OV_InputField& field) {
     return true;
 }
 
-void AuthView::Dim(Panel& panel) {
-    panel.LeanAlpha(DimmedAlpha, DimSeconds);
+bool AuthView::CheckCredentials(const std::string& email, const std::string& password,
+                                OV_InputField& emailField, OV_InputField& passwordField) {
+    if (!CheckEmail(email, emailField)) return false;
+    if (password.empty()) {
+        Refuse(passwordField, "Don't forget to enter your password!");
+        return false;
+    }
+    return true;
 }
 
-void AuthView::Undim(Panel& panel) {
-    panel.LeanAlpha(1, DimSeconds);
+void AuthView::BeginOperation(Panel* form, const std::string& message) {
+    isBusy = true;
+    if (status) status->SetMessage(message);
+    PlayConfirmation();
+    if (form) form->LeanAlpha(DimmedAlpha, DimSeconds);
+}
+
+void AuthView::ReportFailure(const platform::core::Outcome<>& outcome, Panel* form, std::string_view handler,
+                             std::string_view failureEvent) {
+    Log::Error(fmt::format("{}(): {}", handler, outcome.FullText()));
+    if (form) form->LeanAlpha(1, DimSeconds);
+    if (status) status->SetError(outcome.Message());
+    isBusy = false;
+    Analytics::LogEvent(failureEvent);
 }
 
 void AuthView::HandleLoginSubmit(const std::string&) {
@@ -70,15 +88,8 @@ void AuthView::HandleLoginClick() {
 Task<> AuthView::LoginAsync() {
     const std::string email = EmailRule::Normalise(loginEmailInput->Text());
     const std::string password = loginPasswordInput->Text();
-    if (!CheckEmail(email, *loginEmailInput)) co_return;
-    if (password.empty()) {
-        Refuse(*loginPasswordInput, "Don't forget to enter your password!");
-        co_return;
-    }
-    isBusy = true;
-    if (status) status->SetMessage("Perfect! Logging in...");
-    PlayConfirmation();
-    if (loginPanel) Dim(*loginPanel);
+    if (!CheckCredentials(email, password, *loginEmailInput, *loginPasswordInput)) co_return;
+    BeginOperation(loginPanel.Get(), "Perfect! Logging in...");
     Task<> login = Auth::Login(email, password);
     const Outcome<> outcome = co_await OutcomeOf(login);
     if (outcome.Canceled()) co_return;
@@ -94,11 +105,7 @@ Task<> AuthView::LoginAsync() {
         loginViewed = signupViewed = false;
         co_return;
     }
-    Log::Error(fmt::format("HandleLoginClick(): {}", outcome.FullText()));
-    if (loginPanel) Undim(*loginPanel);
-    if (status) status->SetError(outcome.Message());
-    isBusy = false;
-    Analytics::LogEvent("Login_Failure");
+    ReportFailure(outcome, loginPanel.Get(), "HandleLoginClick", "Login_Failure");
 }
 
 void AuthView::HandleSignupSubmit(const std::string&) {
@@ -114,19 +121,12 @@ Task<> AuthView::SignupAsync() {
     const std::string email = EmailRule::Normalise(signupEmailInput->Text());
     const std::string password = signupPasswordInput->Text();
     const bool isTeacher = teacherCheckbox && teacherCheckbox->IsOn();
-    if (!CheckEmail(email, *signupEmailInput)) co_return;
-    if (password.empty()) {
-        Refuse(*signupPasswordInput, "Don't forget to enter your password!");
-        co_return;
-    }
+    if (!CheckCredentials(email, password, *signupEmailInput, *signupPasswordInput)) co_return;
     if (platform::core::Utf16Length(password) < MinimumPasswordLength) {
         Refuse(*signupPasswordInput, "Password must be at least 6 characters!");
         co_return;
     }
-    isBusy = true;
-    if (status) status->SetMessage("Creating your account...");
-    PlayConfirmation();
-    if (signupPanel) Dim(*signupPanel);
+    BeginOperation(signupPanel.Get(), "Creating your account...");
     const AccountMode mode = accountMode;
     Task<> signup = Auth::Signup(email, password, isTeacher, mode);
     Outcome<> outcome = co_await OutcomeOf(signup);
@@ -143,11 +143,7 @@ Task<> AuthView::SignupAsync() {
         loginViewed = signupViewed = false;
         co_return;
     }
-    Log::Error(fmt::format("HandleSignupClick(): {}", outcome.FullText()));
-    if (signupPanel) Undim(*signupPanel);
-    if (status) status->SetError(outcome.Message());
-    isBusy = false;
-    Analytics::LogEvent("Signup_Failure");
+    ReportFailure(outcome, signupPanel.Get(), "HandleSignupClick", "Signup_Failure");
 }
 
 void AuthView::HandleForgotClick() {
