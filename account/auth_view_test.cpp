@@ -536,6 +536,16 @@ TEST_F(SignInScreen, TheLegalPagesOpenInTheBrowserOnlyBehindAPassedGate) {
     EXPECT_FALSE(Object("PortraitCanvas/GuardModal").ActiveSelf());
     EXPECT_FALSE(Busy());
     EXPECT_THAT(ShownPanels(), ElementsAre("Signup"));
+
+    // Without a gate in the scene a link opens nothing and leaves the screen usable.
+    platform::scene::Destroy(Object("PortraitCanvas/GuardModal"));
+    RunMs(20);
+    Tap("Signup/Terms/TermsLink");
+    EXPECT_THAT(EngineLines(platform::core::LogLevel::Error),
+                Contains("GuardModal.OpenModalPortrait() no portrait gate"));
+    EXPECT_EQ(opened.size(), 1u);
+    Tap("Signup/HaveAccountButton");
+    EXPECT_THAT(ShownPanels(), ElementsAre("Login"));
 }
 
 }  // namespace
