@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/content/content_store.h"
 #include "platform/core/run_context.h"
 
 namespace platform::content {
@@ -117,6 +118,41 @@ const T& Require(const T* found, const char* kind, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::pair<SoundKind, std::string_view> SoundKindNames[] = {{SoundKind::Voice, "voice"},
+                                                                     {SoundKind::Sung, "sung"},
+                                                                     {SoundKind::Effect, "effect"},
+                                                                     {SoundKind::Music, "music"}};
+
+}  // namespace
+
+std::string_view SoundKindName(SoundKind kind) {
+    for (const auto& [k, name] : SoundKindNames)
+        if (k == kind) return name;
+    return "effect";
+}
+
+std::optional<SoundKind> ParseSoundKind(std::string_view name) {
+    for (const auto& [k, n] : SoundKindNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
+SoundKind DefaultSoundKind(std::string_view name) {
+    if (name.starts_with("Music") || name.ends_with("Ambience")) return SoundKind::Music;
+    if (name.ends_with("VO")) return SoundKind::Voice;
+    return SoundKind::Effect;
+}
+
+std::filesystem::path BuiltinSoundFolder(const std::filesystem::path& store) {
+    return store / "Builtin" / SoundsFolder;
+}
+
+bool IsSafeFileName(std::string_view name) {
+    return name.find('/') == std::string_view::npos && IsValidContentPath(name);
+}
+
 Rgba ParseColor(std::string_view text) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
         throw AssetError("bad colour '" + std::string(text) + "'");
@@ -163,7 +199,14 @@ Manifest Manifest::Parse(std::string_view text) {
         m.Sprites.emplace(name, std::move(s));
     });
     EachEntry(root, "sounds", [&](const std::string& name, const json& v, const std::string& where) {
-        m.Sounds.emplace(name, SoundAsset{name, Number(v, "length", where, 0)});
+        SoundAsset sound{name, Number(v, "length", where, 0), DefaultSoundKind(name), {}};
+        if (v.contains("kind")) {
+            const auto kind = ParseSoundKind(Text(v, "kind", where));
+            if (!kind) Fail(where + ".kind", "not voice, sung, effect or music");
+            sound.Kind = *kind;
+        }
+        if (v.contains("text")) sound.Text = Text(v, "text", where);
+        m.Sounds.emplace(name, std::move(sound));
     });
     EachEntry(root, "videos", [&](const std::string& name, const json& v, const std::string& where) {
         VideoAsset video{name, Integer(v, "frames", where, 0, 10'000'000),
@@ -266,6 +309,20 @@ const VideoAsset& AssetCatalog::Video(std::string_view n) const {
 }
 const SkeletonAsset& AssetCatalog::Skeleton(std::string_view n) const {
     return Require(FindSkeleton(n), "skeleton", n);
+}
+
+void AssetCatalog::SetSoundFolder(std::string_view label, std::filesystem::path folder) {
+    for (auto& m : manifests)
+        if (m.Label == label) m.SoundFolder = folder;
+}
+
+std::optional<std::filesystem::path> AssetCatalog::SoundFile(std::string_view name) const {
+    for (auto m = manifests.rbegin(); m != manifests.rend(); ++m) {
+        if (!m->Sounds.contains(name)) continue;
+        if (m->SoundFolder.empty() || !IsSafeFileName(name)) return std::nullopt;
+        return m->SoundFolder / (std::string(name) + std::string(SoundFileExtension));
+    }
+    return std::nullopt;
 }
 
 AssetCatalog& AssetCatalog::Current() {

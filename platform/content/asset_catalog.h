@@ -10,7 +10,7 @@
 //     "sprites":   { "Logo": { "width": 256, "height": 128, "color": "#7B3FA0FF",
 //                              "alphaMask": { "width": 4, "height": 2, "rows": ["0ff0", "ffff"] } },
 //                    "Face": { "width": 128, "height": 128, "shape": "circle" } },
-//     "sounds":    { "Logo": { "length": 2.5 } },
+//     "sounds":    { "Logo": { "length": 2.5, "kind": "sung", "text": "Ostrevan" } },
 //     "videos":    { "Intro": { "frames": 300, "frameRate": 30 } },
 //     "skeletons": { "Cub": { "skins": ["default", "head/Bear"],
 //                             "slots": [ { "name": "hair", "color": "#FFFFFFFF" } ],
@@ -18,7 +18,13 @@
 //                                               "events": [ { "name": "step", "time": 0.5 } ] } ] } } }
 // Each alpha-mask row holds one hex digit per pixel (0 transparent .. f opaque), top row first. A sprite's
 // optional "shape" is its placeholder art's outline: "rounded" (the default) or "circle" (the ellipse
-// inscribed in whatever rectangle shows it).
+// inscribed in whatever rectangle shows it). A sound's "kind" ("voice", "sung", "effect" or "music") and
+// "text" (the words of a spoken or sung line) are optional; without a kind, a name starting "Music" or
+// ending "Ambience" is music, one ending "VO" a voice, anything else an effect.
+//
+// Each sound has a file, <sound folder>/<name>.wav: for a downloaded label the sounds/ folder beside its
+// manifest in the device cache, for the built-in label <store>/Builtin/sounds/. Names come from
+// downloaded manifests, so a name that is not one safe path part has no file.
 
 #include <filesystem>
 #include <map>
@@ -60,10 +66,29 @@ struct SpriteAsset {
     std::optional<AlphaMask> Mask;
 };
 
+enum class SoundKind { Voice, Sung, Effect, Music };
+
+/// "voice", "sung", "effect", "music".
+std::string_view SoundKindName(SoundKind kind);
+std::optional<SoundKind> ParseSoundKind(std::string_view name);
+/// The kind of a sound whose manifest names none.
+SoundKind DefaultSoundKind(std::string_view name);
+
 struct SoundAsset {
     std::string Name;
     double Length = 0;  // seconds
+    SoundKind Kind = SoundKind::Effect;
+    /// The words of the line, where the manifest writes them; empty otherwise.
+    std::string Text;
 };
+
+/// The folder of sound files in a label's folder, and each file's extension.
+inline constexpr std::string_view SoundsFolder = "sounds";
+inline constexpr std::string_view SoundFileExtension = ".wav";
+/// Where the content store keeps the built-in label's sounds.
+std::filesystem::path BuiltinSoundFolder(const std::filesystem::path& store);
+/// True for a name that is one safe part of a path (letters, digits, '_', '-', '.'; not "." or "..").
+bool IsSafeFileName(std::string_view name);
 
 struct VideoAsset {
     std::string Name;
@@ -108,6 +133,8 @@ struct Manifest {
     std::map<std::string, SoundAsset, std::less<>> Sounds;
     std::map<std::string, VideoAsset, std::less<>> Videos;
     std::map<std::string, SkeletonAsset, std::less<>> Skeletons;
+    /// Where the label's sound files are; empty when it has none on this device.
+    std::filesystem::path SoundFolder;
 
     static Manifest Parse(std::string_view json);
     static Manifest Load(const std::filesystem::path& file);
@@ -132,6 +159,12 @@ public:
     const SoundAsset& Sound(std::string_view name) const;
     const VideoAsset& Video(std::string_view name) const;
     const SkeletonAsset& Skeleton(std::string_view name) const;
+
+    /// Sets where a present label's sound files are.
+    void SetSoundFolder(std::string_view label, std::filesystem::path folder);
+    /// The file of a sound, from the label that provides it: none for a missing sound, an unsafe name or
+    /// a label without a sound folder. The file itself may still be absent.
+    std::optional<std::filesystem::path> SoundFile(std::string_view name) const;
 
     static AssetCatalog& Current();
 

@@ -66,7 +66,10 @@ TEST(AssetCatalog, MissingAssetsAndMalformedManifestsGiveClearErrors) {
         R"({"label": "x", "sprites": {"a": {"width": 1, "height": 1, "shape": 1}}})",
         R"({"label": "x", "videos": {"v": {"frames": 1.5, "frameRate": 30}}})",
         R"({"label": "x", "sounds": {"a": {"length": 1e400}}})",  // beyond a double
-        "{\"label\": \"\xFF\"}",                                  // not UTF-8
+        R"({"label": "x", "sounds": {"a": {"length": 1, "kind": "speech"}}})",
+        R"({"label": "x", "sounds": {"a": {"length": 1, "kind": 2}}})",
+        R"({"label": "x", "sounds": {"a": {"length": 1, "text": ["Hi"]}}})",
+        "{\"label\": \"\xFF\"}",  // not UTF-8
     };
     for (const char* text : bad) {
         try {
@@ -78,6 +81,56 @@ TEST(AssetCatalog, MissingAssetsAndMalformedManifestsGiveClearErrors) {
             ADD_FAILURE() << text << " threw " << e.what();
         }
     }
+}
+
+TEST(AssetCatalog, SoundsTakeTheirKindAndTextFromTheManifestOrTheirName) {
+    const Manifest m = Manifest::Parse(R"({"label": "Builtin", "sounds": {
+        "Logo": {"length": 2.5, "kind": "sung", "text": "Ostrevan"},
+        "MusicIntro": {"length": 48}, "ArcticAmbience": {"length": 30}, "LocationSelectorVO": {"length": 4},
+        "Tap": {"length": 0.15}, "MusicBox": {"length": 1, "kind": "effect"}}})");
+    const struct {
+        const char* name;
+        SoundKind kind;
+        const char* text;
+    } cases[] = {
+        {"Logo", SoundKind::Sung, "Ostrevan"},    {"MusicIntro", SoundKind::Music, ""},
+        {"ArcticAmbience", SoundKind::Music, ""}, {"LocationSelectorVO", SoundKind::Voice, ""},
+        {"Tap", SoundKind::Effect, ""},           {"MusicBox", SoundKind::Effect, ""},
+    };
+    for (const auto& c : cases) {
+        const SoundAsset& sound = m.Sounds.at(c.name);
+        EXPECT_EQ(sound.Kind, c.kind) << c.name;
+        EXPECT_EQ(sound.Text, c.text) << c.name;
+    }
+    for (SoundKind kind : {SoundKind::Voice, SoundKind::Sung, SoundKind::Effect, SoundKind::Music})
+        EXPECT_EQ(ParseSoundKind(SoundKindName(kind)), kind);
+}
+
+TEST(AssetCatalog, ASoundFileLiesInItsLabelsSoundFolderAndOnlyForASafeName) {
+    AssetCatalog catalog;
+    catalog.Add(
+        Manifest::Parse(R"({"label": "Builtin", "sounds": {"Logo": {"length": 1}, "Tap": {"length": 1}}})"));
+    EXPECT_EQ(catalog.SoundFile("Logo"), std::nullopt);  // no folder known yet
+    catalog.SetSoundFolder("Builtin", BuiltinSoundFolder("/store"));
+    EXPECT_EQ(catalog.SoundFile("Logo"), std::filesystem::path("/store/Builtin/sounds/Logo.wav"));
+    EXPECT_EQ(catalog.SoundFile("Nope"), std::nullopt);
+
+    // A downloaded label's names are outside input: only a single safe path part names a file.
+    Manifest downloaded = Manifest::Parse(R"({"label": "ArcticAll", "sounds": {
+        "Tap": {"length": 1}, "Arctic.Wind-2_b": {"length": 1}, "../../secret": {"length": 1},
+        "a/b": {"length": 1}, "..": {"length": 1}, ".": {"length": 1}, "": {"length": 1},
+        "two words": {"length": 1}, "C:\\x": {"length": 1}, "caf\u00e9": {"length": 1}}})");
+    downloaded.SoundFolder = "/cache/ArcticAll/files/sounds";
+    catalog.Add(std::move(downloaded));
+    EXPECT_EQ(catalog.SoundFile("Tap"), std::filesystem::path("/cache/ArcticAll/files/sounds/Tap.wav"));
+    EXPECT_EQ(catalog.SoundFile("Arctic.Wind-2_b"),
+              std::filesystem::path("/cache/ArcticAll/files/sounds/Arctic.Wind-2_b.wav"));
+    for (const char* unsafe : {"../../secret", "a/b", "..", ".", "", "two words", "C:\\x", "caf\u00e9"}) {
+        ASSERT_NE(catalog.FindSound(unsafe), nullptr) << unsafe;
+        EXPECT_EQ(catalog.SoundFile(unsafe), std::nullopt) << unsafe;
+    }
+    catalog.Remove("ArcticAll");
+    EXPECT_EQ(catalog.SoundFile("Tap"), std::filesystem::path("/store/Builtin/sounds/Tap.wav"));
 }
 
 }  // namespace

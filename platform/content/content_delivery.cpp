@@ -90,6 +90,8 @@ std::optional<Manifest> AssetManifestOf(const LabelManifest& label, const fs::pa
     if (assets.Label != label.Label)
         throw ContentError(ContentErrorReason::Corrupt, "The asset manifest of label '" + label.Label +
                                                             "' names label '" + assets.Label + "'");
+    // The label's sound files arrive with it, beside its manifest.
+    assets.SoundFolder = cached / SoundsFolder;
     return assets;
 }
 

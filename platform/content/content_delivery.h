@@ -13,7 +13,8 @@
 //   second, counted from the request), hashing as it copies into a staging folder. The label is
 //   registered only when every file has arrived with its digest: the files move into the cache, the
 //   cache's content.json is written last, and the label's asset manifest (files/manifest.json) joins the
-//   AssetCatalog. A failure discards what was staged, so a label is never half-registered.
+//   AssetCatalog, its sound files in files/sounds/. A failure discards what was staged, so a label is
+//   never half-registered.
 // - A DownloadHandle never throws: it reports done, downloaded and total bytes and an optional failure,
 //   and the operation stays open until it is released (releasing an unfinished one cancels it).
 // - A downloadable scene (registered with its label) loads only while its label is present: this service

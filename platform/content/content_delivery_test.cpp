@@ -154,6 +154,8 @@ TEST_F(ContentDeliveryTest, ADownloadCopiesAtTheSetRateAndRegistersTheLabelWhenW
     EXPECT_EQ(handle.PercentComplete(), 1.0f);
     EXPECT_TRUE(Delivery().IsPresent("ArcticAll"));
     EXPECT_EQ(AssetCatalog::Current().Sound("ArcticAllMusic").Length, 2.0);
+    EXPECT_EQ(AssetCatalog::Current().SoundFile("ArcticAllMusic"),
+              Delivery().CacheFolder() / "ArcticAll" / LabelFilesFolder / "sounds" / "ArcticAllMusic.wav");
     EXPECT_EQ(Sha256::HexOfFile(Delivery().CacheFolder() / "ArcticAll" / LabelFilesFolder / "scene.bin"),
               Sha256::HexOfFile(StoreFile("ArcticAll", "scene.bin")));
 
@@ -265,6 +267,8 @@ TEST_F(ContentDeliveryTest, TheCacheSurvivesARestartAndIsVerifiedAtInitialisatio
     EXPECT_TRUE(Delivery().IsInitialized());
     EXPECT_EQ(Delivery().PresentLabels(), (std::vector<std::string>{"ArcticAll", "CityAll"}));
     EXPECT_TRUE(AssetCatalog::Current().HasLabel("CityAll"));
+    EXPECT_EQ(AssetCatalog::Current().SoundFile("CityAllMusic"),
+              Delivery().CacheFolder() / "CityAll" / LabelFilesFolder / "sounds" / "CityAllMusic.wav");
     EXPECT_EQ(SizeOf("ArcticAll").Bytes, 0);
 
     // A cached file damaged between runs: that label is no longer present, and only that file is missing.

@@ -47,7 +47,10 @@ void CheckHoldsTogether(const Manifest& m) {
                 Require(alpha >= 0 && alpha <= 1, "a mask's alpha is 0 to 1");
             }
     }
-    for (const auto& [name, sound] : m.Sounds) Require(Finite(sound.Length, 0), "a sound's length is finite");
+    for (const auto& [name, sound] : m.Sounds) {
+        Require(Finite(sound.Length, 0), "a sound's length is finite");
+        Require(ParseSoundKind(SoundKindName(sound.Kind)) == sound.Kind, "a sound's kind is a named one");
+    }
     for (const auto& [name, video] : m.Videos)
         Require(video.Frames >= 0 && Finite(video.FrameRate, 0.001) && Finite(video.Length(), 0),
                 "a video's frames and rate are in range");
