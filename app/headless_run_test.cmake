@@ -41,7 +41,8 @@ if(out MATCHES "HandleTokenReceived\\(\\) [^\n]*[^…]\n")
   message(FATAL_ERROR "the push token was logged whole: ${out}")
 endif()
 
-execute_process(COMMAND ${STORE_SCRIPT} ${WORK}/store RESULT_VARIABLE rc6 ERROR_VARIABLE err6 OUTPUT_QUIET)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env OSTREVAN_PLACEHOLDER_AUDIO=${SOUND_TOOL} ${STORE_SCRIPT} ${WORK}/store
+                RESULT_VARIABLE rc6 ERROR_VARIABLE err6 OUTPUT_QUIET)
 if(NOT rc6 EQUAL 0)
   message(FATAL_ERROR "could not build a content store: ${err6}")
 endif()

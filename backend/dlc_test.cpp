@@ -393,18 +393,20 @@ TEST_F(DlcTest, GetLocationDlcBeforeStartUpLogsAnError) {
 TEST_F(DlcTest, TheShippedStoreHoldsEveryDownloadableLocationAndDownloadsForReal) {
     const fs::path repo = testing_support::SourceRoot();
     const fs::path shipped = bench.ServerFolder() / "shipped-store";
-    const std::string command = "bash '" + (repo / "scripts" / "build-content-store").string() + "' '" +
-                                shipped.string() + "' >/dev/null";
+    const std::string command =
+        std::string("OSTREVAN_PLACEHOLDER_AUDIO='") + OSTREVAN_PLACEHOLDER_AUDIO_TOOL + "' bash '" +
+        (repo / "scripts" / "build-content-store").string() + "' '" + shipped.string() + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::string> labels;
+    std::vector<std::string> labels;  // the built-in sounds' folder beside them is no label
     for (const auto& entry : fs::directory_iterator(shipped))
-        labels.push_back(entry.path().filename().string());
+        if (fs::exists(entry.path() / platform::content::LabelManifestFile))
+            labels.push_back(entry.path().filename().string());
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::string>{"ArcticAll", "CityAll", "GreatBarrierReefAll",
                                                 "NewYorkCityAll", "SerengetiAll", "TahitiAll"}));
 
     ContentDelivery::Current().SetStorePath(shipped);
-    ContentDelivery::Current().SetDownloadRate(64 * 1024);
+    ContentDelivery::Current().SetDownloadRate(1024 * 1024);  // each label carries its sounds
     StartUp();
     EXPECT_EQ(Statuses(),
               (std::vector<DlcStatus>{Complete, Ready, Ready, Ready, Ready, Ready, Complete, Ready}));
