@@ -23,6 +23,7 @@ struct AudioPlay {
     float From = 0;
     float Volume = 1;
     bool Loop = false;
+    float Pitch = 1;
 };
 
 class AudioLog {

@@ -5,6 +5,7 @@
 
 #include "platform/core/run_context.h"
 #include "platform/media/audio_log.h"
+#include "platform/media/audio_output.h"
 
 namespace platform::media {
 
@@ -23,18 +24,25 @@ double Seconds(float seconds) {
 
 AudioSource::AudioSource() : clock(&core::RunContext::Current().Loop()) {}
 
+AudioSource::~AudioSource() {
+    if (IAudioOutput* output = AudioOutputs::Current()) output->Release(InstanceId());
+}
+
 void AudioSource::SetClip(std::optional<AudioClip> value) {
     Stop();
     clip = std::move(value);
 }
 
 void AudioSource::SetVolume(float value) {
-    volume = std::clamp(value, 0.0f, 1.0f);
+    const float clamped = std::clamp(value, 0.0f, 1.0f);
+    if (clamped == volume || std::isnan(value)) return;
+    volume = clamped;
+    if (IAudioOutput* output = AudioOutputs::Current()) output->SetVolume(InstanceId(), volume);
 }
 
 double AudioSource::PositionAt(core::Duration now) const {
     if (now <= startAt) return startPosition;
-    const double t = startPosition + core::ToSeconds(now - startAt);
+    const double t = startPosition + pitch * core::ToSeconds(now - startAt);
     const double length = Length();
     if (loop && length > 0) return std::fmod(t, length);
     return std::min(t, length);
@@ -42,7 +50,7 @@ double AudioSource::PositionAt(core::Duration now) const {
 
 void AudioSource::Settle() const {
     if (!playing || loop) return;
-    const core::Duration end = startAt + FromSeconds(std::max(Length() - startPosition, 0.0));
+    const core::Duration end = startAt + FromSeconds(std::max(Length() - startPosition, 0.0) / pitch);
     if (clock->Now() >= end) {
         playing = false;
         position = 0;
@@ -68,15 +76,36 @@ void AudioSource::SetTime(float seconds) {
     }
     startPosition = t;
     startAt = std::max(startAt, clock->Now());
+    Sound();
 }
 
 void AudioSource::SetLoop(bool value) {
     Settle();
-    if (playing && value != loop && clock->Now() > startAt) {
-        startPosition = PositionAt(clock->Now());
-        startAt = clock->Now();
-    }
+    if (value == loop) return;
+    if (playing) Rebase();
     loop = value;
+    if (playing) Sound();
+}
+
+void AudioSource::SetPitch(float value) {
+    const float clamped = std::clamp(value, MinPitch, MaxPitch);
+    Settle();
+    if (clamped == pitch || std::isnan(value)) return;
+    if (playing) Rebase();
+    pitch = clamped;
+    if (playing) Sound();
+}
+
+void AudioSource::Rebase() {
+    if (clock->Now() <= startAt) return;  // a delayed play that has not begun keeps its start
+    startPosition = PositionAt(clock->Now());
+    startAt = clock->Now();
+}
+
+void AudioSource::Sound() const {
+    IAudioOutput* output = AudioOutputs::Current();
+    if (!output || !clip) return;
+    output->Play(InstanceId(), AudioVoice{clip->Name(), startAt, startPosition, volume, loop, pitch});
 }
 
 void AudioSource::Play() {
@@ -94,13 +123,15 @@ void AudioSource::Begin(core::Duration delay) {
     startAt = clock->Now() + delay;
     playing = true;
     position = 0;
-    AudioLog::Current().Add(
-        {clip->Name(), Name(), clock->Now(), startAt, static_cast<float>(startPosition), volume, loop});
+    AudioLog::Current().Add({clip->Name(), Name(), clock->Now(), startAt, static_cast<float>(startPosition),
+                             volume, loop, pitch});
+    Sound();
 }
 
 void AudioSource::Stop() {
     playing = false;
     position = 0;
+    if (IAudioOutput* output = AudioOutputs::Current()) output->Stop(InstanceId());
 }
 
 void AudioSource::OnEnable() {

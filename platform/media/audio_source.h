@@ -9,7 +9,9 @@
 //   current pass end.
 // - Setting the clip stops the source. Stop rewinds to 0. Deactivating or disabling the source stops it;
 //   with PlayOnAwake it plays its clip each time it becomes active and enabled.
-// Every play is recorded in the run's AudioLog.
+// - Pitch is the playback speed: at 2 the clip plays twice as fast (a 1 s clip ends after 0.5 s).
+// Every play is recorded in the run's AudioLog, and every change is told to the run's audio output, if
+// one is installed (audio_output.h).
 
 #include <optional>
 
@@ -22,6 +24,7 @@ namespace platform::media {
 class AudioSource : public scene::Component {
 public:
     AudioSource();
+    ~AudioSource() override;
 
     /// Plays the clip each time the source becomes active and enabled.
     bool PlayOnAwake = true;
@@ -29,10 +32,16 @@ public:
     const std::optional<AudioClip>& Clip() const { return clip; }
     void SetClip(std::optional<AudioClip> value);
     float Volume() const { return volume; }
-    /// Clamped to 0..1.
+    /// Clamped to 0..1 (NaN is ignored).
     void SetVolume(float value);
     bool Loop() const { return loop; }
     void SetLoop(bool value);
+    float Pitch() const { return pitch; }
+    /// Clamped to MinPitch..MaxPitch (NaN is ignored); a playing source goes on from where it is at the
+    /// new speed.
+    void SetPitch(float value);
+    static constexpr float MinPitch = 0.1f;
+    static constexpr float MaxPitch = 3.0f;
     /// Seconds into the clip.
     float Time() const;
     /// Clamped to the clip's length; a playing source goes on from there.
@@ -53,11 +62,16 @@ private:
     void Settle() const;
     double PositionAt(core::Duration now) const;
     double Length() const { return clip ? clip->LengthSeconds() : 0; }
+    /// Restarts the current play from where it is (before a change of loop, pitch or time).
+    void Rebase();
+    /// Tells the output the play as it now stands.
+    void Sound() const;
 
     const core::MainLoop* clock;
     std::optional<AudioClip> clip;
     float volume = 1;
     bool loop = false;
+    float pitch = 1;
     mutable bool playing = false;
     mutable double position = 0;
     core::Duration startAt{0};

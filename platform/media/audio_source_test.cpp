@@ -1,10 +1,13 @@
-// Audio sources on the main clock: clips from the manifest, play, delayed play, stop, looping, the end of
-// a clip, and the record of plays.
+// Audio sources on the main clock: clips from the manifest, play, delayed play, stop, looping, pitch, the
+// end of a clip, the record of plays, and what an installed audio output is told.
 
 #include "platform/media/audio_source.h"
 
 #include "platform/content/asset_catalog.h"
+#include "platform/core/text.h"
 #include "platform/media/audio_log.h"
+#include "platform/media/audio_output.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/scene_test_fixture.h"
 
 namespace platform::media {
@@ -16,7 +19,8 @@ class AudioSources : public scene::testing::SceneTest {
 protected:
     void SetUp() override {
         content::AssetCatalog::Current().Add(content::Manifest::Parse(
-            R"({"label": "Builtin", "sounds": {"Logo": {"length": 2.5}, "Tap": {"length": 0.2}}})"));
+            R"({"label": "Builtin", "sounds": {"Logo": {"length": 2.5}, "Tap": {"length": 0.2},
+                                                  "Chime": {"length": 1}}})"));
     }
     AudioSource& Source(const char* clipName) {
         auto& source = GameObject::Create(std::string("Sound_") + clipName).AddComponent<AudioSource>();
@@ -136,6 +140,110 @@ TEST_F(AudioSources, AnActiveSourcePlaysOnAwakeAndDeactivationStopsIt) {
     source.PlayOnAwake = false;
     waterfall.SetActive(true);
     EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSources, PitchIsPlaybackSpeedAndAChangeGoesOnFromWhereThePlayIs) {
+    AudioSource& chime = Source("Chime");
+    chime.SetPitch(2);
+    chime.Play();
+    std::vector<std::pair<bool, float>> samples;
+    auto sample = [&] { samples.emplace_back(chime.IsPlaying(), chime.Time()); };
+    At(0.25, sample);
+    At(0.499, sample);
+    At(0.5, sample);
+    loop.RunFor(core::Seconds(1));
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_TRUE(samples[0].first);
+    EXPECT_NEAR(samples[0].second, 0.5f, 1e-6) << "a quarter second at twice the speed";
+    EXPECT_TRUE(samples[1].first);
+    EXPECT_EQ(samples[2], (std::pair<bool, float>{false, 0})) << "a 1 s clip at pitch 2 ends after 0.5 s";
+
+    // Half way through at normal speed, slowed to half: the other half takes a second.
+    chime.SetPitch(1);
+    chime.Play();
+    loop.RunFor(core::Seconds(0.5));
+    chime.SetPitch(0.5f);
+    samples.clear();
+    At(0.5, sample);
+    At(0.999, sample);
+    At(1.0, sample);
+    loop.RunFor(core::Seconds(1.5));
+    EXPECT_NEAR(samples[0].second, 0.75f, 1e-6);
+    EXPECT_TRUE(samples[1].first);
+    EXPECT_FALSE(samples[2].first);
+
+    const float cases[][2] = {{10, AudioSource::MaxPitch},
+                              {0, AudioSource::MinPitch},
+                              {-1, AudioSource::MinPitch},
+                              {1.5f, 1.5f},
+                              {std::nanf(""), 1.5f}};
+    for (const auto& [asked, kept] : cases) {
+        chime.SetPitch(asked);
+        EXPECT_EQ(chime.Pitch(), kept) << asked;
+    }
+}
+
+/// Writes down what the sources tell it, one line per call.
+class RecordingOutput final : public IAudioOutput {
+public:
+    explicit RecordingOutput(std::vector<std::string>& calls) : calls(calls) {}
+    void Play(AudioSourceId, const AudioVoice& v) override {
+        calls.push_back("play " + v.Clip + " from " + core::FormatNumber(v.From) + " at " +
+                        core::FormatNumber(core::ToSeconds(v.StartsAt)) + " volume " +
+                        core::FormatNumber(v.Volume) + (v.Loop ? " loop" : "") + " pitch " +
+                        core::FormatNumber(v.Pitch));
+    }
+    void SetVolume(AudioSourceId, float volume) override {
+        calls.push_back("volume " + core::FormatNumber(volume));
+    }
+    void Stop(AudioSourceId) override { calls.push_back("stop"); }
+    void Release(AudioSourceId) override { calls.push_back("release"); }
+
+private:
+    std::vector<std::string>& calls;
+};
+
+TEST_F(AudioSources, AnInstalledOutputHearsEachChangeAndNoneIsInstalledHeadless) {
+    EXPECT_EQ(AudioOutputs::Current(), nullptr);
+    std::vector<std::string> calls;
+    AudioOutputs::Set(std::make_unique<RecordingOutput>(calls));
+    const double start = core::ToSeconds(loop.Now());
+    auto at = [&](double seconds) { return core::FormatNumber(start + seconds); };
+
+    AudioSource& chime = Source("Chime");
+    chime.Play();
+    chime.SetVolume(0.5f);
+    chime.SetVolume(0.5f);
+    loop.RunFor(core::Seconds(0.5));
+    chime.SetLoop(true);
+    chime.SetPitch(2);
+    loop.RunFor(core::Seconds(0.125));
+    chime.SetTime(0.1f);
+    chime.Stop();
+    chime.PlayDelayed(0.3f);
+    chime.SetLoop(false);  // before the delayed play begins: it still begins at its time
+    loop.RunFor(core::Seconds(0.5));
+    chime.GetGameObject().SetActive(false);
+    chime.GetGameObject().SetActive(true);  // plays on awake
+    loop.RunFor(core::Seconds(1));          // the play runs to its end: nothing to tell
+    scene::Destroy(chime.GetGameObject());
+    loop.RunFrame();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "stop",  // setting the clip
+                         "play Chime from 0 at " + at(0) + " volume 1 pitch 1",
+                         "volume 0.5",
+                         "play Chime from 0.5 at " + at(0.5) + " volume 0.5 loop pitch 1",
+                         "play Chime from 0.5 at " + at(0.5) + " volume 0.5 loop pitch 2",
+                         "play Chime from 0.1 at " + at(0.625) + " volume 0.5 loop pitch 2",
+                         "stop",
+                         "play Chime from 0 at " + at(0.925) + " volume 0.5 loop pitch 2",
+                         "play Chime from 0 at " + at(0.925) + " volume 0.5 pitch 2",
+                         "stop",
+                         "play Chime from 0 at " + at(1.125) + " volume 0.5 pitch 2",
+                         "stop",
+                         "release",
+                     }));
 }
 
 }  // namespace
