@@ -71,6 +71,10 @@ int Run(const Ostrevan::App::Options& options) {
     // from the start.
     if (!options.ContentStore.empty()) content::ContentDelivery::Current().SetStorePath(options.ContentStore);
     Ostrevan::Scenes::LoadBuiltinAssets();
+    // The built-in sounds' files are made into the store with it; an installed audio output (the window's
+    // mixer, platform::media::InstallMixerOutput) plays them from there.
+    content::AssetCatalog::Current().SetSoundFolder(
+        "Builtin", content::BuiltinSoundFolder(content::ContentDelivery::Current().StorePath()));
     Ostrevan::Scenes::RegisterScenes();
 
     // The run starts in "UIScene", which loads at the end of the first frame.
