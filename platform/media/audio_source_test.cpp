@@ -181,6 +181,9 @@ TEST_F(AudioSources, PitchIsPlaybackSpeedAndAChangeGoesOnFromWhereThePlayIs) {
         chime.SetPitch(asked);
         EXPECT_EQ(chime.Pitch(), kept) << asked;
     }
+    chime.SetVolume(0.4f);
+    chime.SetVolume(std::nanf(""));
+    EXPECT_EQ(chime.Volume(), 0.4f) << "a volume that is no number is ignored";
 }
 
 /// Writes down what the sources tell it, one line per call.
