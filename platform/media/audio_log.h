@@ -1,7 +1,7 @@
 #pragma once
 // AudioLog: the per-run record of what the audio sources were asked to play (RunContext::Get), newest
 // last, kept to the last 1000 plays. Tests read it to tell what a player would have heard (a sound
-// restarted three times is three plays); the desktop app may hand the same plays to a real mixer.
+// restarted three times is three plays).
 
 #include <cstddef>
 #include <deque>
@@ -9,21 +9,16 @@
 #include <string_view>
 
 #include "platform/core/main_loop.h"
+#include "platform/media/audio_output.h"
 
 namespace platform::media {
 
-struct AudioPlay {
-    std::string Clip;
+/// One play: what was asked to be heard, by which source and when.
+struct AudioPlay : AudioVoice {
     /// The name of the source's object.
     std::string Source;
-    /// When play was asked for, and when the sound starts (later for a delayed play).
+    /// When play was asked for (StartsAt is later for a delayed play).
     core::Duration At{0};
-    core::Duration StartsAt{0};
-    /// Seconds into the clip it starts from.
-    float From = 0;
-    float Volume = 1;
-    bool Loop = false;
-    float Pitch = 1;
 };
 
 class AudioLog {

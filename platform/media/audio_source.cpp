@@ -102,10 +102,14 @@ void AudioSource::Rebase() {
     startAt = clock->Now();
 }
 
+AudioVoice AudioSource::Voice() const {
+    return {clip ? clip->Name() : std::string(), startAt, startPosition, volume, loop, pitch};
+}
+
 void AudioSource::Sound() const {
     IAudioOutput* output = AudioOutputs::Current();
     if (!output || !clip) return;
-    output->Play(InstanceId(), AudioVoice{clip->Name(), startAt, startPosition, volume, loop, pitch});
+    output->Play(InstanceId(), Voice());
 }
 
 void AudioSource::Play() {
@@ -123,8 +127,7 @@ void AudioSource::Begin(core::Duration delay) {
     startAt = clock->Now() + delay;
     playing = true;
     position = 0;
-    AudioLog::Current().Add({clip->Name(), Name(), clock->Now(), startAt, static_cast<float>(startPosition),
-                             volume, loop, pitch});
+    AudioLog::Current().Add({Voice(), Name(), clock->Now()});
     Sound();
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/core/main_loop.h"
 #include "platform/media/audio_clip.h"
+#include "platform/media/audio_output.h"
 #include "platform/scene/component.h"
 
 namespace platform::media {
@@ -64,7 +65,8 @@ private:
     double Length() const { return clip ? clip->LengthSeconds() : 0; }
     /// Restarts the current play from where it is (before a change of loop, pitch or time).
     void Rebase();
-    /// Tells the output the play as it now stands.
+    /// The play as it now stands, and telling the output of it.
+    AudioVoice Voice() const;
     void Sound() const;
 
     const core::MainLoop* clock;
