@@ -27,10 +27,16 @@ protected:
         source.SetClip(AudioClip::Load(clipName));
         return source;
     }
-    /// Samples `probe` at exact times from now, in the timer phase.
-    template <class F>
-    void At(double seconds, F probe) {
-        loop.After(core::Seconds(seconds), probe);
+    using Sample = std::pair<bool, float>;
+    /// Whether the source plays and its time, at exact seconds from now (in the timer phase), running the
+    /// loop for `runFor` seconds.
+    std::vector<Sample> SampleAt(const AudioSource& source, std::initializer_list<double> times,
+                                 double runFor) {
+        std::vector<Sample> samples;
+        for (double t : times)
+            loop.After(core::Seconds(t), [&] { samples.emplace_back(source.IsPlaying(), source.Time()); });
+        loop.RunFor(core::Seconds(runFor));
+        return samples;
     }
 };
 
@@ -48,26 +54,18 @@ TEST_F(AudioSources, APlayThatDoesNotLoopStopsAtTheClipsEnd) {
     AudioSource& logo = Source("Logo");
     EXPECT_FALSE(logo.IsPlaying()) << "no play on awake before a clip was set";
     logo.Play();
-    std::vector<std::pair<bool, float>> samples;
-    auto sample = [&] { samples.emplace_back(logo.IsPlaying(), logo.Time()); };
-    At(1.25, sample);
-    At(2.499, sample);
-    At(2.5, sample);
-    loop.RunFor(core::Seconds(3));
+    auto samples = SampleAt(logo, {1.25, 2.499, 2.5}, 3);
     ASSERT_EQ(samples.size(), 3u);
     EXPECT_TRUE(samples[0].first);
     EXPECT_NEAR(samples[0].second, 1.25f, 1e-6);
     EXPECT_TRUE(samples[1].first);
-    EXPECT_EQ(samples[2], (std::pair<bool, float>{false, 0}));
+    EXPECT_EQ(samples[2], (Sample{false, 0}));
 
     // From a set time the rest of the clip plays.
     logo.SetTime(2);
     EXPECT_FALSE(logo.IsPlaying());
     logo.Play();
-    samples.clear();
-    At(0.499, sample);
-    At(0.5, sample);
-    loop.RunFor(core::Seconds(1));
+    samples = SampleAt(logo, {0.499, 0.5}, 1);
     EXPECT_TRUE(samples[0].first);
     EXPECT_NEAR(samples[0].second, 2.499f, 1e-5);
     EXPECT_FALSE(samples[1].first);
@@ -146,28 +144,20 @@ TEST_F(AudioSources, PitchIsPlaybackSpeedAndAChangeGoesOnFromWhereThePlayIs) {
     AudioSource& chime = Source("Chime");
     chime.SetPitch(2);
     chime.Play();
-    std::vector<std::pair<bool, float>> samples;
-    auto sample = [&] { samples.emplace_back(chime.IsPlaying(), chime.Time()); };
-    At(0.25, sample);
-    At(0.499, sample);
-    At(0.5, sample);
-    loop.RunFor(core::Seconds(1));
+    auto samples = SampleAt(chime, {0.25, 0.499, 0.5}, 1);
     ASSERT_EQ(samples.size(), 3u);
     EXPECT_TRUE(samples[0].first);
     EXPECT_NEAR(samples[0].second, 0.5f, 1e-6) << "a quarter second at twice the speed";
     EXPECT_TRUE(samples[1].first);
-    EXPECT_EQ(samples[2], (std::pair<bool, float>{false, 0})) << "a 1 s clip at pitch 2 ends after 0.5 s";
+    EXPECT_EQ(samples[2], (Sample{false, 0})) << "a 1 s clip at pitch 2 ends after 0.5 s";
 
     // Half way through at normal speed, slowed to half: the other half takes a second.
     chime.SetPitch(1);
     chime.Play();
     loop.RunFor(core::Seconds(0.5));
     chime.SetPitch(0.5f);
-    samples.clear();
-    At(0.5, sample);
-    At(0.999, sample);
-    At(1.0, sample);
-    loop.RunFor(core::Seconds(1.5));
+    samples = SampleAt(chime, {0.5, 0.999, 1.0}, 1.5);
+    ASSERT_EQ(samples.size(), 3u);
     EXPECT_NEAR(samples[0].second, 0.75f, 1e-6);
     EXPECT_TRUE(samples[1].first);
     EXPECT_FALSE(samples[2].first);
