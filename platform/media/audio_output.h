@@ -1,7 +1,9 @@
 #pragma once
 // Audio output: where the audio sources are heard. A seam of the run context (AudioOutputs::Current()):
 // headless runs have none, so nothing is heard and the sources' timing is the main clock's alone; the
-// desktop app installs the mixer output (platform/media/mixer_output.h) with AudioOutputs::Set.
+// desktop app installs the mixer output (platform/media/mixer_output.h) with AudioOutputs::Set. Unlike
+// core::Seam it is only ever looked up, never created, so a source freed while the run context shuts
+// down finds no output rather than making one.
 //
 // Sources keep their own timing on the main clock; the output only makes it audible. A source calls:
 // - Play when it starts or restarts a clip, and again, from where it is, when its loop, pitch or time
