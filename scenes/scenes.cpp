@@ -4,6 +4,7 @@
 
 #include "platform/content/asset_catalog.h"
 #include "platform/scene/scene_manager.h"
+#include "scenes/cub_selector_screens.h"
 #include "scenes/ui_scene.h"
 
 namespace Ostrevan::Scenes {
@@ -15,6 +16,8 @@ void LoadBuiltinAssets() {
 
 void RegisterScenes() {
     platform::scene::SceneManager::RegisterScene(UISceneName, BuildUIScene);
+    platform::scene::SceneManager::RegisterScene(std::string(CubEditorSceneName), BuildCubEditorScene);
+    platform::scene::SceneManager::RegisterScene(std::string(CubTestSceneName), BuildCubTestScene);
 }
 
 }  // namespace Ostrevan::Scenes

@@ -1,6 +1,7 @@
 #include "scenes/ui_scene.h"
 
 #include "scenes/auth_screens.h"
+#include "scenes/cub_selector_screens.h"
 #include "scenes/form_controls.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -20,6 +21,7 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeCurtainTransition("CubHubTransition", views, Colors::Purple);
     MakeLocationTransitions(views);
     MakeStartupViews(views);
+    MakeCubSelectorViews(views);
 
     auto& portrait = MakePortraitCanvas();
     MakeAuthViews(portrait);

@@ -1,0 +1,26 @@
+#pragma once
+// The cub selector of "UIScene" with its tiles, and the two scenes that start with a developer's cub
+// screen: "CubEditorScene" (the cub editor) and "CubTestScene" (the avatar test screen). The card of the
+// account area's cub list is built here too, for the screens that list cubs.
+
+#include <string_view>
+
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace Ostrevan::Scenes {
+
+inline constexpr std::string_view CubEditorSceneName = "CubEditorScene";
+inline constexpr std::string_view CubTestSceneName = "CubTestScene";
+
+/// "CubSelectorView" under the navigator's object `views`.
+void MakeCubSelectorViews(platform::scene::GameObject& views);
+/// A `CubCard` under `root` (its "Avatar/Mask/CubUI", "NameText" and "Button"), for a cub list's template.
+void BuildCubCard(platform::scene::GameObject& root);
+/// A `CubScrollCard` under `root` ("Card/NameText", "Card/RemoveButton").
+void BuildCubScrollCard(platform::scene::GameObject& root);
+
+void BuildCubEditorScene(platform::scene::Scene& scene);
+void BuildCubTestScene(platform::scene::Scene& scene);
+
+}  // namespace Ostrevan::Scenes
