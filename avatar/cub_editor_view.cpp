@@ -48,8 +48,11 @@ void CubEditorView::OnViewOpen(ViewArgsPtr args) {
     if (OV_InputField* field = nameInput.Get()) field->SetText(selected ? selected->Name : std::string());
     const auto* editorArgs = dynamic_cast<const CubEditorViewArgs*>(args.get());
     if (!editorArgs) {
-        // A scene that starts with the editor hands it nothing: it opens quietly instead of failing.
         Log::Error("CubEditorView.OnViewOpen() needs CubEditorViewArgs");
+        // Back to where it was opened from; a scene that starts with the editor has nowhere else, so
+        // there it stays, usable, without its first voice-over.
+        ViewManager* navigator = ViewManager::Instance();
+        if (navigator && navigator->PreviousView()) ViewManager::OpenPreviousViewFade();
         return;
     }
     if (editorArgs->PlayInitialVO) PlayVO("CubEditor0");

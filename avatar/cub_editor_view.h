@@ -4,9 +4,9 @@
 // through the name keyboard. The back button opens "CubHubView". Taps are ignored while busy; a panel or
 // back tap leaves the flag set (the screen is being left), a name save clears it however it ends.
 //
-// It needs `CubEditorViewArgs` at every open; opened without them (as a scene's start view) it logs the
-// error and opens without its first voice-over. Without a selected cub it logs the error, shows no name
-// and saves nothing.
+// It needs `CubEditorViewArgs` at every open; opened without them it logs the error and goes back to the
+// previous view, or, as a scene's start view, stays without its first voice-over. Without a selected cub
+// it logs the error, shows no name and saves nothing.
 
 #include <memory>
 #include <string>

@@ -14,6 +14,7 @@
 namespace Ostrevan::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing_support::Error;
@@ -76,6 +77,18 @@ TEST_F(CubEditor, AsTheScenesStartViewItLogsTheMissingArgumentsAndStaysUsable) {
     EXPECT_THAT(PlaysOf("CubEditor0"), IsEmpty());
     EXPECT_EQ(Field(), "");
     EXPECT_FALSE(Editor().IsBusy());
+}
+
+TEST_F(CubEditor, OpenedWithoutItsArgumentsItGoesBackToThePreviousView) {
+    StartSelected({"Mia"}, false);
+    ViewManager::OpenView("CubHubView");
+    RunMs(10);
+    opened.clear();
+    ViewManager::OpenView("CubEditorView");
+    RunMs(1500);
+    EXPECT_THAT(Errors(), Contains("CubEditorView.OnViewOpen() needs CubEditorViewArgs"));
+    EXPECT_THAT(opened, ElementsAre("CubHubView(none)"));
+    EXPECT_THAT(ShownViews(), ElementsAre("CubHubView"));
 }
 
 TEST_F(CubEditor, ItShowsTheSelectedCubIdlingAndSaysItsFirstLineOnlyWhenAsked) {
