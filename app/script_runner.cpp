@@ -20,6 +20,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/portrait_canvas.h"
 #include "shell/view_manager.h"
@@ -192,6 +193,11 @@ void Snapshot(Play& play, const Step& step) {
     if (!play.renderer->WritePng(step.text)) throw ScriptFailure("cannot write " + step.text);
 }
 
+void LoadScene(Play&, const Step& step) {
+    if (!platform::scene::SceneManager::HasScene(step.text)) throw ScriptFailure("no scene " + step.text);
+    platform::scene::SceneManager::LoadScene(step.text);
+}
+
 void Quit(Play& play, const Step&) {
     play.quit = true;
 }
@@ -207,6 +213,7 @@ constexpr std::array Commands{
     Command{"expect-file", Shape::Text, &ExpectFile},
     Command{"snapshot", Shape::Text, &Snapshot},
     Command{"dump-views", Shape::Nothing, &DumpViews},
+    Command{"load-scene", Shape::Word, &LoadScene},
     Command{"quit", Shape::Nothing, &Quit},
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/run_context.h"
 #include "platform/input/input_system.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_fixture.h"
@@ -145,6 +146,15 @@ TEST_F(Scripts, StepsDriveTheInputLayerOnTheVirtualClockAndExpectationsThatHoldP
                 ElementsAre("Go.onClick", "Handle.begin(-1)", "Handle.drag(-1)", "Handle.drag(-1)",
                             "Handle.drag(-1)", "Handle.drag(-1)", "Handle.end(-1)", "submitted Ann Le"));
     EXPECT_EQ(out.str(), "landscape: none\nportrait: closed\n");
+}
+
+TEST_F(Scripts, LoadSceneSwitchesToARegisteredSceneAndAnUnknownOneFails) {
+    platform::scene::SceneManager::RegisterScene(
+        "Other", [](platform::scene::Scene&) { platform::scene::GameObject::Create("OtherRoot"); });
+    ASSERT_EQ(Play("load-scene Other\nwait 20\n"), 0) << runner.Failure();
+    EXPECT_NE(platform::scene::GameObject::Find("OtherRoot"), nullptr);
+    EXPECT_EQ(Play("load-scene Nowhere\n"), 1);
+    EXPECT_EQ(runner.Failure(), "t.script:1: load-scene Nowhere: no scene Nowhere");
 }
 
 TEST_F(Scripts, ASnapshotWritesTheShownSceneAsPngAndAnUnwritableOneFails) {
