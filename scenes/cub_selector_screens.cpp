@@ -14,7 +14,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
-#include "platform/ui/rect_mask.h"
+#include "platform/ui/mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/snap_scroll_list.h"
 #include "platform/ui/text.h"
@@ -243,8 +243,9 @@ void BuildCubCard(GameObject& root) {
     GameObject& avatar = platform::ui::CreateUiObject("Avatar", root);
     RectTransform::Of(avatar).SetSize({200, 200});
     RectTransform::Of(avatar).SetAnchoredPosition({-330, 0});
-    GameObject& mask = MakeBox("Mask", avatar, {200, 200}, {0, 0}, "CubNameTag");
-    mask.AddComponent<platform::ui::RectMask2D>();
+    // A round portrait: the avatar shows only inside the circle.
+    GameObject& mask = MakeBox("Mask", avatar, {200, 200}, {0, 0}, "CubPortraitMask");
+    mask.AddComponent<platform::ui::Mask>();
     MakeAvatar("CubUI", mask, {200, 260}, {0, -30});
     MakeText("NameText", root, {420, 100}, {-20, 0}, "", 56);
     MakeButton("Button", root, {200, 120}, {320, 0}, "CubEditorButton", "Edit");
