@@ -30,7 +30,6 @@ using testing_support::Error;
 using testing_support::Info;
 
 constexpr const char* View = "Canvas/ViewManager/CubSelectorView";
-constexpr const char* Content = "Canvas/ViewManager/CubSelectorView/CubScroll/Content";
 constexpr const char* Password = "secret-pass";
 
 class CubSelector : public CubScreensTest {
