@@ -136,10 +136,7 @@ TEST_F(CubEditor, AFailedSaveIsLoggedShowsTheOldNameAndFreesTheScreen) {
     const auto created = App().Auth().CreateUserWithEmailAndPassword(Staff("ann"), "secret-pass");
     ASSERT_TRUE(Await(created));
     WriteCubs(Named({"Mia"}));
-    Restart();
-    SetFrameMs(1);
-    Scenes::LoadBuiltinAssets();
-    Scenes::RegisterScenes();
+    RestartRun();
     Start(std::string(Scenes::CubEditorSceneName));
     ASSERT_EQ(Auth::Status(), AuthStatus::Authed);
     // A cub the account's documents do not know: its write cannot be made.

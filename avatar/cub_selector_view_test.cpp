@@ -83,10 +83,7 @@ protected:
         ASSERT_TRUE(created.IsCompletedSuccessfully()) << platform::core::FullText(created.Exception());
         uid = Result(created).UserId;
         if (!cubs.empty()) WriteCubs(Named(cubs));
-        Restart();
-        SetFrameMs(1);
-        Scenes::LoadBuiltinAssets();
-        Scenes::RegisterScenes();
+        RestartRun();
     }
     std::string uid;
 };
@@ -115,10 +112,7 @@ TEST_F(CubSelector, TheListHoldsATilePerDeviceCubAndTheAddTileWhileAtMostFourAnd
         EXPECT_EQ(Scroll().TargetPage(), c.page);
         for (std::size_t i = 0; i < c.cubs.size(); ++i) EXPECT_EQ(Animation(Tile(i)), "buildStill");
         EXPECT_FALSE(LabelShown());
-        Restart();
-        SetFrameMs(1);
-        Scenes::LoadBuiltinAssets();
-        Scenes::RegisterScenes();
+        RestartRun();
     }
 }
 
@@ -327,11 +321,10 @@ TEST_F(CubSelector, AnUnverifiedAccountSeesTheLabelFadeInAfterTheReloadAndAgainA
     Start();
     ASSERT_EQ(Auth::Status(), AuthStatus::Authed);
     ASSERT_TRUE(RunUntil([] { return LabelShown(); }, 2000));
-    const std::int64_t shownAt = NowMs();
-    float midway = -1;
-    At(shownAt + 100, [&] { midway = LabelAlpha(); });
-    RunMs(300);
-    EXPECT_NEAR(midway, 0.5f, 0.02f);
+    // Linear over 0.2 s: half-way at 100 ms.
+    RunMs(100);
+    EXPECT_NEAR(LabelAlpha(), 0.5f, 0.02f);
+    RunMs(200);
     EXPECT_EQ(LabelAlpha(), 1);
 
     // Through the gate: the label hides; the close of the account area reloads again.

@@ -88,6 +88,15 @@ protected:
         WaitForStartView();
         openedAt = NowMs();
     }
+    /// An app restart on the same folders, with 1 ms frames and the scenes registered again. The new run
+    /// has a main loop of its own: the fixture's `loop` and `At` stay the first run's, so tests read the
+    /// new run through `bench` and `RunMs`.
+    void RestartRun() {
+        Restart();
+        bench.Loop().SetFrameLength(platform::core::Milliseconds(1));
+        Scenes::LoadBuiltinAssets();
+        Scenes::RegisterScenes();
+    }
     void AddStandIn(platform::scene::GameObject& parent, const char* name) {
         if (parent.GetTransform().Find(name)) return;
         MakeView(name, parent).AddComponent<StandInView>().opened = &opened;
