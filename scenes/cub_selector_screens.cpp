@@ -162,10 +162,10 @@ void MakeEditor(GameObject& views) {
 }
 
 platform::ui::Toggle& MakeToggle(const std::string& name, GameObject& parent, Vector2 at, bool on) {
-    GameObject& object = MakeBox(name, parent, {300, 80}, at, "CubTestButton");
-    GameObject& mark = MakeBox("Checkmark", object, {60, 60}, {-110, 0}, "Checkmark");
+    GameObject& object = MakeBox(name, parent, {220, 80}, at, "CubTestButton");
+    GameObject& mark = MakeBox("Checkmark", object, {60, 60}, {-70, 0}, "Checkmark");
     mark.GetComponent<platform::ui::Image>()->SetRaycastTarget(false);
-    MakeText("Label", object, {220, 70}, {30, 0},
+    MakeText("Label", object, {140, 70}, {30, 0},
              name.substr(0, name.size() - std::string_view("Checkbox").size()), 28);
     auto& toggle = object.AddComponent<platform::ui::Toggle>();
     toggle.SetGraphic(mark.GetComponent<platform::ui::Image>());
@@ -215,10 +215,10 @@ void MakeTestView(GameObject& views) {
     MakeButton("TestScooterButton", view, {260, 80}, {-540, 480}, "CubTestButton", "Test scooter");
     MakeButton("LeftButton", view, {160, 80}, {-330, 480}, "CubTestButton", "Left");
     MakeButton("RightButton", view, {160, 80}, {-150, 480}, "CubTestButton", "Right");
-    auto& loop = MakeToggle("LoopCheckbox", view, {100, 480}, false);
-    auto& helmet = MakeToggle("HelmetCheckbox", view, {420, 480}, false);
-    auto& small = MakeToggle("SmallCheckbox", view, {740, 480}, true);
-    auto& large = MakeToggle("LargeCheckbox", view, {740, 390}, true);
+    auto& loop = MakeToggle("LoopCheckbox", view, {90, 480}, false);
+    auto& helmet = MakeToggle("HelmetCheckbox", view, {330, 480}, false);
+    auto& small = MakeToggle("SmallCheckbox", view, {570, 480}, true);
+    auto& large = MakeToggle("LargeCheckbox", view, {810, 480}, true);
     auto& direction = MakeText("TextDirection", view, {300, 70}, {-700, -500}, "", 36);
     auto& animation = MakeText("TextAnimation", view, {600, 70}, {0, -500}, "", 36);
 
