@@ -2,6 +2,7 @@
 # scripts that play first in the same folders (a run the device has been through before); each must pass.
 # With OTHER_DEVICE the scripts before play on another device of the same backend (their own data
 # folder), so the script itself starts on a new device.
+string(REPLACE "|" ";" BEFORE "${BEFORE}")
 file(REMOVE_RECURSE ${WORK})
 set(before_data ${WORK}/data)
 if(OTHER_DEVICE)
