@@ -8,7 +8,10 @@
 namespace platform::core {
 
 MainLoop::MainLoop(MainLoopSettings settings, ExceptionReport& report)
-    : settings(std::move(settings)), report(report), realStart(std::chrono::steady_clock::now()) {}
+    : settings(std::move(settings)), report(report) {
+    if (!this->settings.SteadyNow) this->settings.SteadyNow = [] { return std::chrono::steady_clock::now(); };
+    realStart = this->settings.SteadyNow();
+}
 
 void MainLoop::SetTimeZone(std::chrono::minutes offset, std::string name) {
     settings.UtcOffset = offset;
@@ -81,12 +84,24 @@ void MainLoop::Report(const std::exception_ptr& error) {
 }
 
 Duration MainLoop::RealElapsed() const {
-    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - realStart);
+    return std::chrono::duration_cast<Duration>(settings.SteadyNow() - realStart) - realDropped;
+}
+
+Duration MainLoop::RealTarget() {
+    const Duration step = RealElapsed() - now;
+    if (step <= Duration(0)) return now;
+    if (step > settings.MaxRealStep) {
+        // The loop's clock stays behind the steady clock by what is dropped, so later frames are their
+        // own length again rather than catching up.
+        realDropped += step - settings.MaxRealStep;
+        return now + settings.MaxRealStep;
+    }
+    return now + step;
 }
 
 void MainLoop::RunFrame() {
     if (settings.Clock == ClockKind::Real) {
-        RunFrameTo(std::max(now, RealElapsed()));
+        RunFrameTo(RealTarget());
         return;
     }
     Duration target = now + settings.FrameLength;
@@ -100,8 +115,8 @@ void MainLoop::RunFor(Duration d) {
         Duration target = std::min(now + settings.FrameLength, end);
         if (auto due = NextTimerDue(); due && *due > now && *due < target) target = *due;
         if (settings.Clock == ClockKind::Real) {
-            std::this_thread::sleep_for(target - now);
-            target = std::max(target, RealElapsed());
+            std::this_thread::sleep_for(target - RealElapsed());
+            target = std::max(target, RealTarget());
         }
         RunFrameTo(target);
     }

@@ -6,7 +6,7 @@
 //
 // The virtual clock runs frames of a set length (1/60 s unless a test sets another); a frame ends early at
 // the next timer due time, so a delay resumes with Now() exactly at its deadline and chained delays never
-// drift. The real clock follows the steady system clock.
+// drift. The real clock follows the steady system clock, one frame advancing at most MaxRealStep.
 //
 // Anything thrown by a hook, a timer or a posted callback goes to the exception report; the loop goes on.
 
@@ -65,6 +65,12 @@ struct MainLoopSettings {
     std::chrono::minutes UtcOffset{0};
     std::string TimeZoneName = "UTC";
     Duration FrameLength = Duration(16'666'667);
+    /// Real clock: the longest step one frame takes. A longer stall (the window dragged, the machine
+    /// asleep) is dropped, as games do, rather than delivered as one giant step that would run every
+    /// timer, fixed step and tween end at once.
+    Duration MaxRealStep = std::chrono::milliseconds(100);
+    /// Real clock: the steady clock it follows (tests set a fake one); none reads the system's.
+    std::function<std::chrono::steady_clock::time_point()> SteadyNow;
 };
 
 class MainLoop {
@@ -147,7 +153,10 @@ private:
     void RunPhase(Phase phase);
     void RunTimers();
     void RunPosted();
+    /// Steady time since the loop started, less the stalls dropped so far.
     Duration RealElapsed() const;
+    /// The end of the next real-clock frame: now, up to the longest step.
+    Duration RealTarget();
 
     MainLoopSettings settings;
     ExceptionReport& report;
@@ -158,6 +167,7 @@ private:
     std::uint64_t frameCount = 0;
     std::optional<Phase> currentPhase;
     std::chrono::steady_clock::time_point realStart;
+    Duration realDropped{0};
 
     std::uint64_t nextId = 1;
     std::shared_ptr<const std::vector<Hook>> hooks[PhaseCount];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,6 +106,34 @@ TEST_F(MainLoopTest, RepeatingTimerAndOwnerlessSkip) {
     EXPECT_TRUE(loop.CancelTimer(id));
     loop.RunFor(Milliseconds(20));
     EXPECT_EQ(repeats, 3);
+}
+
+// The real clock follows a steady clock; the test reads a fake one so no test waits on wall time.
+TEST(MainLoopRealClock, AStallIsClampedToOneStepAndItsTimeIsDropped) {
+    auto steady = std::make_shared<std::chrono::steady_clock::time_point>();
+    RunOptions options;
+    options.Loop.Clock = ClockKind::Real;
+    options.Loop.MaxRealStep = Milliseconds(100);
+    options.Loop.SteadyNow = [steady] { return *steady; };
+    RunContext context(options);
+    MainLoop& loop = context.Loop();
+    int fixedSteps = 0;
+    Subscription fixed = loop.AddHook(Phase::Fixed, 0, [&] { ++fixedSteps; });
+
+    *steady += Milliseconds(16);
+    loop.RunFrame();
+    EXPECT_EQ(loop.Now(), Milliseconds(16));
+    // The window dragged for 5 s: one frame of the longest step, not 250 fixed steps at once.
+    *steady += std::chrono::seconds(5);
+    loop.RunFrame();
+    EXPECT_EQ(loop.Now(), Milliseconds(116));
+    EXPECT_FLOAT_EQ(loop.DeltaTime(), 0.1F);
+    EXPECT_EQ(fixedSteps, 5);
+    // The stall is gone for good: the next frame is the 16 ms that passed since.
+    *steady += Milliseconds(16);
+    loop.RunFrame();
+    EXPECT_EQ(loop.Now(), Milliseconds(132));
+    EXPECT_NEAR(loop.DeltaTime(), 0.016, 1e-6);
 }
 
 TEST_F(MainLoopTest, UtcAndLocalTimeFollowTheVirtualClock) {
