@@ -47,6 +47,8 @@ struct Touch {
 
 /// Hook orders inside the main loop's Input phase.
 struct InputHookOrder {
+    /// The desktop window's events, fed in before sampling.
+    static constexpr int Devices = -100;
     /// Device sampling, then the pause notice.
     static constexpr int Sample = 0;
     /// Pointer and drag events of the user interface.

@@ -14,6 +14,13 @@ namespace platform::ui {
 
 UiDriver& UiDriver::UseMouse() {
     touch = false;
+    mouseFeed = nullptr;
+    return *this;
+}
+
+UiDriver& UiDriver::UseMouse(IMouseFeed& feed) {
+    touch = false;
+    mouseFeed = &feed;
     return *this;
 }
 
@@ -63,6 +70,8 @@ void UiDriver::PressAt(scene::Vector2 point) {
     down = true;
     if (touch)
         input.TouchDown(finger, point);
+    else if (mouseFeed)
+        mouseFeed->MouseDown(point);
     else
         input.MouseDown(point);
     Frame();
@@ -78,6 +87,8 @@ void UiDriver::MoveTo(scene::Vector2 point) {
     if (touch) {
         if (!down) throw core::Exception("UiDriver: a touch moves only while it is down");
         input.TouchMove(finger, point);
+    } else if (mouseFeed) {
+        mouseFeed->MouseMove(point);
     } else {
         input.MouseMove(point);
     }
@@ -89,6 +100,8 @@ void UiDriver::Release() {
     down = false;
     if (touch)
         input.TouchUp(finger, position);
+    else if (mouseFeed)
+        mouseFeed->MouseUp(position);
     else
         input.MouseUp(position);
     Frame();

@@ -17,9 +17,23 @@
 
 namespace platform::ui {
 
+/// Where a driver's mouse goes instead of straight into the input layer (the desktop window's own event
+/// queue, so a scripted click takes a real click's way).
+class IMouseFeed {
+public:
+    virtual void MouseDown(scene::Vector2 point) = 0;
+    virtual void MouseMove(scene::Vector2 point) = 0;
+    virtual void MouseUp(scene::Vector2 point) = 0;
+
+protected:
+    ~IMouseFeed() = default;
+};
+
 class UiDriver {
 public:
     UiDriver& UseMouse();
+    /// The mouse, fed through `feed` (which must outlive the driver's use of it).
+    UiDriver& UseMouse(IMouseFeed& feed);
     UiDriver& UseTouch(int fingerId);
 
     /// The object at a path (GameObject::Find rules, inactive objects included); throws core::Exception
@@ -54,6 +68,7 @@ private:
     void Frame();
 
     bool touch = false;
+    IMouseFeed* mouseFeed = nullptr;
     int finger = 0;
     bool down = false;
     scene::Vector2 position;
