@@ -1,6 +1,7 @@
-// The desktop game. Headless mode runs the real start-up on the virtual clock, against the embedded
-// backend (a server in the cloud folder, with the game's server side) and the content store, and prints
-// the engine log as it is written; with a script it plays the script instead of running for a set time.
+// The desktop game. It runs the real start-up against the embedded backend (a server in the cloud folder,
+// with the game's server side) and the content store, and prints the engine log as it is written. By
+// default it plays in a window on the real clock until the window is closed; headless mode runs on the
+// virtual clock for a set time. Either plays a script instead when given one.
 
 #include <cstdio>
 #include <iostream>
@@ -16,7 +17,9 @@
 #include "platform/content/content_delivery.h"
 #include "platform/core/run_context.h"
 #include "platform/device/device.h"
+#include "platform/input/screen.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/window.h"
 #include "scenes/scenes.h"
 #include "state/cub_store.h"
 #include "state/device_file.h"
@@ -24,6 +27,19 @@
 #include "state/sys_config.h"
 
 namespace {
+
+constexpr Ostrevan::App::ScreenSize DefaultWindowSize{1280, 720};
+
+/// What the window mode adds to a run: the window (presenting, and feeding input), made before the game
+/// starts so a machine without a display is told at once.
+struct WindowServices {
+    platform::window::Window window;
+
+    WindowServices(platform::core::RunContext& context, const Ostrevan::App::Options& options)
+        : window(context, {"Ostrevan",
+                           {options.Size.value_or(DefaultWindowSize).Width,
+                            options.Size.value_or(DefaultWindowSize).Height}}) {}
+};
 
 int Run(const Ostrevan::App::Options& options) {
     using namespace platform;
@@ -43,9 +59,16 @@ int Run(const Ostrevan::App::Options& options) {
     device.Files.SetDataFolder(options.DataDir.empty() ? device::Storage::DefaultDataFolder()
                                                        : options.DataDir);
 
-    if (!options.Headless) {
-        std::cerr << "ostrevan: the windowed app is not available yet; use --headless\n";
-        return 2;
+    std::unique_ptr<WindowServices> windowed;
+    if (options.Headless) {
+        if (options.Size) input::Screen::SetResolution(options.Size->Width, options.Size->Height);
+    } else {
+        try {
+            windowed = std::make_unique<WindowServices>(context, options);
+        } catch (const window::NoDisplay& e) {
+            std::cerr << "ostrevan: no display available (use --headless): " << e.what() << '\n';
+            return 1;
+        }
     }
     const std::filesystem::path dataFolder = device.Files.DataFolder();
     context.Log().Info("Ostrevan starting, data folder " + dataFolder.string());
@@ -85,11 +108,25 @@ int Run(const Ostrevan::App::Options& options) {
     // carries no configuration.
     Ostrevan::Global::LetsGo();
     if (!options.Script.empty()) {
-        Ostrevan::App::ScriptRunner runner(dataFolder, std::cout);
+        Ostrevan::App::ScriptRunner runner(dataFolder, std::cout, windowed ? &windowed->window : nullptr);
         const int status = runner.RunFile(options.Script);
         std::cout.flush();
         if (status != 0) std::cerr << runner.Failure() << '\n';
         return status;
+    }
+    if (windowed) {
+        const core::Duration stopAt = std::chrono::milliseconds(options.RunMs);
+        auto& window = windowed->window;
+        window.Run([&] {
+            return (options.ExitAfterFirstFrame && window.FramesPresented() > 0) ||
+                   (options.RunMs > 0 && context.Loop().Now() >= stopAt);
+        });
+        context.Log().Info(window.CloseRequested()
+                               ? "Ostrevan stopping: the window was closed"
+                               : "Ostrevan stopping after " +
+                                     std::to_string(context.Loop().Now().count() / 1'000'000) + " ms");
+        std::cout.flush();
+        return 0;
     }
     context.Loop().RunFor(std::chrono::milliseconds(options.RunMs));
     context.Log().Info("Ostrevan stopping after " + std::to_string(options.RunMs) + " ms");

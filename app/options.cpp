@@ -11,6 +11,28 @@ namespace {
 constexpr long long MaxRunMs =
     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds::max()).count() / 2;
 
+// Far past any screen; it keeps a window's surface within what SDL can allocate.
+constexpr int MaxSide = 16384;
+
+/// "WxH" with both sides whole numbers from 1 to MaxSide, nothing else around them.
+ScreenSize ParseSize(const std::string& text) {
+    const auto bad = [&] {
+        return std::invalid_argument("--size needs WIDTHxHEIGHT in pixels, each 1 to " +
+                                     std::to_string(MaxSide) + " (like 1280x720), not '" + text + "'");
+    };
+    const auto x = text.find('x');
+    if (x == std::string::npos) throw bad();
+    const auto side = [&](const std::string& digits) {
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            throw bad();
+        const int value = std::stoi(digits);
+        if (value < 1 || value > MaxSide) throw bad();
+        return value;
+    };
+    return {side(text.substr(0, x)), side(text.substr(x + 1))};
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -25,6 +47,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.Help = true;
         } else if (a == "--headless") {
             o.Headless = true;
+        } else if (a == "--size") {
+            o.Size = ParseSize(value(i));
+        } else if (a == "--exit-after-first-frame") {
+            o.ExitAfterFirstFrame = true;
         } else if (a == "--run-ms") {
             const std::string& v = value(i);
             std::size_t used = 0;
@@ -54,15 +80,23 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (!o.Script.empty() && o.RunMs != 0)
         throw std::invalid_argument("--script and --run-ms do not go together: the script says how long");
+    if (o.ExitAfterFirstFrame && o.Headless)
+        throw std::invalid_argument(
+            "--exit-after-first-frame needs the window: it does not go with --headless");
+    if (o.ExitAfterFirstFrame && !o.Script.empty())
+        throw std::invalid_argument("--exit-after-first-frame and --script do not go together");
     return o;
 }
 
 std::string HelpText() {
     return "Usage: ostrevan [options]\n"
            "       ostrevan devicefile dump PATH | devicefile write JSON PATH\n"
+           "  (no options)          play in a window, on the real clock\n"
+           "  --size WxH            the window's size in pixels (default 1280x720; resizable)\n"
            "  --headless            run without a window, on the virtual clock\n"
-           "  --run-ms N            with --headless: stop after N ms of game time\n"
-           "  --script FILE         with --headless: play the script (see README) instead of --run-ms\n"
+           "  --run-ms N            stop after N ms of game time (a window otherwise runs until closed)\n"
+           "  --script FILE         play the script (see README) instead of --run-ms\n"
+           "  --exit-after-first-frame  close the window once its first frame is shown\n"
            "  --data-dir DIR        the app's private data folder\n"
            "                        (default: $XDG_DATA_HOME/ostrevan or ~/.local/share/ostrevan)\n"
            "  --cloud-dir DIR       the embedded backend's folder\n"

@@ -9,14 +9,25 @@
 
 namespace Ostrevan::App {
 
+struct ScreenSize {
+    int Width = 0;
+    int Height = 0;
+};
+
 struct Options {
+    /// Without it the game opens a window on the real clock.
     bool Headless = false;
-    /// Headless runs stop after this many milliseconds of game time.
+    /// The window's size (or the headless screen's); none: the window's default, the device's screen.
+    std::optional<ScreenSize> Size;
+    /// The window closes once it has presented its first frame (for timing the start).
+    bool ExitAfterFirstFrame = false;
+    /// Runs stop after this many milliseconds of game time (0: a headless run stops at once, a window
+    /// runs until closed).
     std::int64_t RunMs = 0;
     std::filesystem::path DataDir;
     std::filesystem::path CloudDir;
     std::filesystem::path ContentStore;
-    /// Headless runs play this script instead of running for RunMs.
+    /// Runs play this script instead of running for RunMs.
     std::filesystem::path Script;
     bool Help = false;
 };

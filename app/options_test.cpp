@@ -32,5 +32,49 @@ TEST(AppOptions, ParsesEveryOptionAndRefusesBadOnes) {
         << "the longest run the clock can hold";
 }
 
+TEST(AppOptions, SizeIsWidthByHeightInPixels) {
+    EXPECT_FALSE(ParseOptions({}).Size) << "no size given: the window's default";
+    EXPECT_FALSE(ParseOptions({}).Headless) << "no options: the window";
+    struct Case {
+        const char* text;
+        int width, height;  // 0 when refused
+    };
+    const Case cases[] = {
+        {"1280x720", 1280, 720},
+        {"720x1280", 720, 1280},
+        {"1x1", 1, 1},
+        {"16384x16384", 16384, 16384},
+        {"1280X720", 0, 0},
+        {"1280x", 0, 0},
+        {"x720", 0, 0},
+        {"0x720", 0, 0},
+        {"-5x720", 0, 0},
+        {"1280x720x3", 0, 0},
+        {"12 80x720", 0, 0},
+        {"1280x+720", 0, 0},
+        {"16385x720", 0, 0},
+        {"99999999999x720", 0, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.width == 0) {
+            EXPECT_THROW(ParseOptions({"--size", c.text}), std::invalid_argument);
+            continue;
+        }
+        const auto size = ParseOptions({"--size", c.text}).Size;
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->Width, c.width);
+        EXPECT_EQ(size->Height, c.height);
+    }
+    EXPECT_THROW(ParseOptions({"--size"}), std::invalid_argument);
+}
+
+TEST(AppOptions, ExitingAfterTheFirstFrameNeedsTheWindow) {
+    EXPECT_TRUE(ParseOptions({"--exit-after-first-frame"}).ExitAfterFirstFrame);
+    EXPECT_THROW(ParseOptions({"--headless", "--exit-after-first-frame"}), std::invalid_argument);
+    EXPECT_THROW(ParseOptions({"--exit-after-first-frame", "--script", "a.script"}), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace Ostrevan::App

@@ -323,8 +323,9 @@ std::vector<Step> Parse(std::istream& script, const std::string& name) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::filesystem::path dataFolder, std::ostream& out)
-    : dataFolder(std::move(dataFolder)), out(out) {}
+ScriptRunner::ScriptRunner(std::filesystem::path dataFolder, std::ostream& out,
+                           platform::ui::IMouseFeed* mouse)
+    : dataFolder(std::move(dataFolder)), out(out), mouse(mouse) {}
 
 int ScriptRunner::Run(std::istream& script, std::string_view name) {
     failure.clear();
@@ -337,6 +338,7 @@ int ScriptRunner::Run(std::istream& script, std::string_view name) {
         return 1;
     }
     Play play{dataFolder, out, {}, nullptr, false};
+    if (mouse) play.driver.UseMouse(*mouse);
     for (const Step& step : steps) {
         try {
             step.command->act(play, step);

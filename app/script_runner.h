@@ -18,12 +18,18 @@
 #include <string>
 #include <string_view>
 
+namespace platform::ui {
+class IMouseFeed;
+}
+
 namespace Ostrevan::App {
 
 class ScriptRunner {
 public:
-    /// `expect-file` paths are relative to `dataFolder`; `dump-views` prints to `out`.
-    ScriptRunner(std::filesystem::path dataFolder, std::ostream& out);
+    /// `expect-file` paths are relative to `dataFolder`; `dump-views` prints to `out`. Clicks and drags
+    /// go through `mouse` when given (the desktop window), else straight into the input layer.
+    ScriptRunner(std::filesystem::path dataFolder, std::ostream& out,
+                 platform::ui::IMouseFeed* mouse = nullptr);
 
     /// Plays the script; `name` is the file name failures start with.
     int Run(std::istream& script, std::string_view name);
@@ -35,6 +41,7 @@ public:
 private:
     std::filesystem::path dataFolder;
     std::ostream& out;
+    platform::ui::IMouseFeed* mouse;
     std::string failure;
 };
 

@@ -17,6 +17,11 @@ constexpr auto FramePeriod = std::chrono::nanoseconds(16'666'667);
 // Minimised, nothing is seen; the loop still runs (the backend's replies, the timers) at a trickle.
 constexpr auto HiddenFramePeriod = std::chrono::milliseconds(100);
 
+bool HasEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 bool IsPortrait(int width, int height) {
     return height > width;
 }
@@ -34,9 +39,15 @@ WindowSize FitWithin(WindowSize wanted, WindowSize bounds) {
 
 Window::Window(core::RunContext& context, WindowSettings settings)
     : loop(context.Loop()), log(context.Log()), feed(settings.Size.width, settings.Size.height) {
-    // Without a choice of driver SDL would also try the console's (KMS/DRM) ones.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (!HasEnvironment("SDL_VIDEODRIVER")) {
+        // Left to itself SDL would also try the console's drivers (KMS/DRM), and Wayland's library
+        // complains on stderr when it finds no desktop; only the desktops the environment names are tried.
+        std::string drivers;
+        if (HasEnvironment("WAYLAND_DISPLAY")) drivers = "wayland";
+        if (HasEnvironment("DISPLAY")) drivers = drivers.empty() ? "x11" : "x11," + drivers;
+        if (drivers.empty()) throw NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
     window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               settings.Size.width, settings.Size.height, SDL_WINDOW_RESIZABLE);
@@ -77,6 +88,7 @@ void Window::Run(const std::function<bool()>& stop) {
         if (next < now) next = now;
         std::this_thread::sleep_until(next);
     }
+    log.Info("Window closed: pausing the app before it stops");
     input::InputSystem::Current().SetPaused(true);
     loop.RunFrame();
 }

@@ -6,8 +6,9 @@
 //   the window's aspect, fitted to the desktop; the screen then takes the fitted size.
 // - Render phase: the active scene is drawn (render::Renderer) and presented.
 // Whoever runs the loop (Run, or a script) gets a live window. Opening throws NoDisplay when SDL has no
-// video device or cannot make the window. With SDL_VIDEODRIVER unset only X11 and Wayland are tried, so
-// a machine without a desktop reports no display rather than taking over a console.
+// video device or cannot make the window. With SDL_VIDEODRIVER unset only the desktops the environment
+// names (DISPLAY: X11, WAYLAND_DISPLAY: Wayland) are tried, so a machine without one reports no display
+// rather than taking over a console.
 
 #include <SDL2/SDL.h>
 
