@@ -39,7 +39,9 @@ WindowSize FitWithin(WindowSize wanted, WindowSize bounds) {
 
 Window::Window(core::RunContext& context, WindowSettings settings)
     : loop(context.Loop()), log(context.Log()), feed(settings.Size.width, settings.Size.height) {
-    if (!HasEnvironment("SDL_VIDEODRIVER")) {
+    // A driver chosen in the environment (SDL_VIDEODRIVER) or by the program (a test's "dummy") stands.
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!chosen || !*chosen) {
         // Left to itself SDL would also try the console's drivers (KMS/DRM), and Wayland's library
         // complains on stderr when it finds no desktop; only the desktops the environment names are tried.
         std::string drivers;
@@ -95,21 +97,41 @@ void Window::Run(const std::function<bool()>& stop) {
 
 void Window::PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) feed.Feed(event);
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            ownResize && *ownResize == WindowSize{event.window.data1, event.window.data2}) {
+            // The echo of a size the window gave itself: the screen has it already and may have turned
+            // again since, so taking it now would undo the turn.
+            ownResize.reset();
+            continue;
+        }
+        feed.Feed(event);
+    }
 }
 
 void Window::FollowScreenTurn() {
     const int screenWidth = input::Screen::Width();
     const int screenHeight = input::Screen::Height();
-    if (IsPortrait(screenWidth, screenHeight) == IsPortrait(feed.WindowWidth(), feed.WindowHeight())) return;
-    SDL_Rect usable{};
-    WindowSize bounds{screenWidth, screenHeight};
-    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) == 0)
-        bounds = {usable.w, usable.h};
-    const WindowSize fitted = FitWithin({screenWidth, screenHeight}, bounds);
-    SDL_SetWindowSize(window, fitted.width, fitted.height);
+    const bool portrait = IsPortrait(screenWidth, screenHeight);
+    const WindowSize current = Size();
+    if (portrait == IsPortrait(current.width, current.height)) return;
+    WindowSize next;
+    if (beforeTurn && IsPortrait(beforeTurn->width, beforeTurn->height) == portrait) {
+        // Turning back: the size the window had, not the turned one's swap (which was fitted).
+        next = *beforeTurn;
+        beforeTurn.reset();
+    } else {
+        beforeTurn = current;
+        SDL_Rect usable{};
+        WindowSize bounds{screenWidth, screenHeight};
+        if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) == 0)
+            bounds = {usable.w, usable.h};
+        next = FitWithin({screenWidth, screenHeight}, bounds);
+    }
+    ownResize = next;
+    SDL_SetWindowSize(window, next.width, next.height);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    feed.SetWindowSize(fitted.width, fitted.height);
+    feed.SetWindowSize(next.width, next.height);
 }
 
 void Window::Present() {

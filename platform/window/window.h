@@ -3,10 +3,11 @@
 // the main loop:
 // - Input phase, before the devices are sampled: the window's events go into the input layer
 //   (EventFeed), and a turn of the screen (a portrait request swaps the screen's width and height) turns
-//   the window's aspect, fitted to the desktop; the screen then takes the fitted size.
+//   the window's aspect, fitted to the desktop, the screen then taking the fitted size; turning back
+//   gives the window the size it had.
 // - Render phase: the active scene is drawn (render::Renderer) and presented.
 // Whoever runs the loop (Run, or a script) gets a live window. Opening throws NoDisplay when SDL has no
-// video device or cannot make the window. With SDL_VIDEODRIVER unset only the desktops the environment
+// video device or cannot make the window. With no video driver chosen only the desktops the environment
 // names (DISPLAY: X11, WAYLAND_DISPLAY: Wayland) are tried, so a machine without one reports no display
 // rather than taking over a console.
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -78,6 +80,10 @@ private:
     EventFeed feed;
     std::unique_ptr<render::Renderer> renderer;
     std::uint64_t presented = 0;
+    /// The window's size before the screen last turned, to go back to.
+    std::optional<WindowSize> beforeTurn;
+    /// The size the window last gave itself, until its size event comes back.
+    std::optional<WindowSize> ownResize;
     bool mouseDown = false;
     core::Subscription pumpHook;
     core::Subscription presentHook;
