@@ -4,15 +4,10 @@
 
 #include <filesystem>
 
-#include "backend/global.h"
-#include "backend/server/backend_server.h"
-#include "platform/cloud/app.h"
+#include "bench/game_start.h"
 #include "platform/core/run_context.h"
-#include "platform/device/device.h"
 #include "platform/input/screen.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/scene_manager.h"
-#include "scenes/scenes.h"
 
 namespace {
 
@@ -24,19 +19,7 @@ void BM_DrawUISceneAt1280x720(benchmark::State& state) {
     {
         core::RunContext context;
         input::Screen::SetResolution(1280, 720);
-        device::Device::Current().Files.SetDataFolder(folder / "data");
-        cloud::ServerSettings server;
-        server.Folder = folder / "cloud";
-        cloud::ClientSettings client;
-        client.DataFolder = folder / "data";
-        client.ProjectId = server.ProjectId;
-        cloud::CloudHost::Current().Start(server, client, [](cloud::Server& s) {
-            Ostrevan::Server::Install(s, Ostrevan::Server::BackendSettings{});
-        });
-        Ostrevan::Scenes::LoadBuiltinAssets();
-        Ostrevan::Scenes::RegisterScenes();
-        scene::SceneManager::LoadScene("UIScene");
-        Ostrevan::Global::LetsGo();
+        Ostrevan::Bench::StartFirstRun(folder);
         context.Loop().RunFor(std::chrono::milliseconds(1500));
 
         render::Renderer renderer;

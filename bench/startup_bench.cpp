@@ -10,11 +10,6 @@
 // Suggested run: startup_bench --benchmark_repetitions=10 (median of 10 runs).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +21,7 @@
 #include <vector>
 
 #include "backend/auth.h"
+#include "bench/app_process.h"
 #include "backend/global.h"
 #include "backend/server/backend_server.h"
 #include "platform/cloud/app.h"
@@ -35,25 +31,12 @@
 #include "state/cub_store.h"
 #include "state/utils.h"
 
-#ifndef OSTREVAN_APP
-#define OSTREVAN_APP ""
-#endif
-
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* CompleteLine = "Global.AppStart() - Complete";
 constexpr const char* AuthedLine = "Auth.Init() Complete Authed";
-
-std::string AppPath() {
-    if (const char* fromEnvironment = std::getenv("OSTREVAN_APP"); fromEnvironment && *fromEnvironment)
-        return fromEnvironment;
-    return OSTREVAN_APP;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -128,62 +111,8 @@ const Device& PreparedDevice() {
     return device;
 }
 
-struct RunResult {
-    double seconds = 0;
-    double peakMegabytes = 0;
-    bool complete = false;
-    bool authed = false;
-};
-
-/// Starts the app, waits for its completion line, then for its exit.
-RunResult RunApp(const std::string& app, const Device& device) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<std::string> args = {app,           "--headless",         "--run-ms",
-                                     "5000",        "--data-dir",         device.data.string(),
-                                     "--cloud-dir", device.cloud.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    RunResult result;
-    const auto start = Clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, app.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawned != 0) {
-        ::close(pipeFds[0]);
-        throw std::runtime_error("could not start " + app);
-    }
-    std::string output;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(n));
-        if (!result.complete && Contains(output, CompleteLine)) {
-            result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            result.complete = true;
-        }
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    result.authed = Contains(output, AuthedLine);
-    return result;
-}
-
 void BM_HeadlessStartUpRestoredSessionWith4Cubs(benchmark::State& state) {
-    const std::string app = AppPath();
+    const std::string app = Ostrevan::Bench::AppPath();
     if (app.empty() || !fs::exists(app)) {
         state.SkipWithError("no app: build ostrevan and name it with OSTREVAN_APP");
         return;
@@ -195,8 +124,12 @@ void BM_HeadlessStartUpRestoredSessionWith4Cubs(benchmark::State& state) {
     }
     double peak = 0;
     for (auto _ : state) {
-        const RunResult run = RunApp(app, device);
-        if (!run.complete || !run.authed) {
+        const auto run = Ostrevan::Bench::RunApp(
+            app,
+            {"--headless", "--run-ms", "5000", "--data-dir", device.data.string(), "--cloud-dir",
+             device.cloud.string()},
+            CompleteLine);
+        if (!run.sawLine || !Contains(run.output, AuthedLine)) {
             state.SkipWithError("the app did not complete its start-up with the restored session");
             return;
         }

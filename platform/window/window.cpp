@@ -151,7 +151,7 @@ void Window::Present() {
         log.Error(std::string("Window: the frame could not be presented: ") + SDL_GetError());
         return;
     }
-    ++presented;
+    if (++presented == 1) log.Info("Window: first frame presented");
 }
 
 void Window::PushMouse(std::uint32_t type, scene::Vector2 point) {
