@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "backend/auth.h"
-#include "bench/app_process.h"
 #include "backend/global.h"
 #include "backend/server/backend_server.h"
+#include "bench/app_process.h"
 #include "platform/cloud/app.h"
 #include "platform/core/run_context.h"
 #include "platform/device/device.h"
@@ -124,11 +124,10 @@ void BM_HeadlessStartUpRestoredSessionWith4Cubs(benchmark::State& state) {
     }
     double peak = 0;
     for (auto _ : state) {
-        const auto run = Ostrevan::Bench::RunApp(
-            app,
-            {"--headless", "--run-ms", "5000", "--data-dir", device.data.string(), "--cloud-dir",
-             device.cloud.string()},
-            CompleteLine);
+        const auto run = Ostrevan::Bench::RunApp(app,
+                                                 {"--headless", "--run-ms", "5000", "--data-dir",
+                                                  device.data.string(), "--cloud-dir", device.cloud.string()},
+                                                 CompleteLine);
         if (!run.sawLine || !Contains(run.output, AuthedLine)) {
             state.SkipWithError("the app did not complete its start-up with the restored session");
             return;

@@ -3,7 +3,8 @@
 //   to its log line "Window: first frame presented" (one process per iteration, after one untimed run
 //   that makes the device's first-run files);
 // - the window's frame time while the splash and the intro video of a first run play: 13 s of game time
-//   in frames of 1/60 s, each timed on the wall clock from the window's event pump to its present. The
+//   in frames of 1/60 s after the first (which loads the scene), each timed on the wall clock from the
+//   window's event pump to its present. The
 //   loop runs on the virtual clock so every run plays the same frames; the mean is the reported time, and
 //   the worst frame is a counter.
 
@@ -46,8 +47,9 @@ void BM_ProcessStartToFirstFramePresented(benchmark::State& state) {
         return;
     }
     const Folder folder("ostrevan-window-bench");
-    const std::vector<std::string> args = {"--exit-after-first-frame", "--data-dir", (folder.path / "data").string(),
-                                           "--cloud-dir", (folder.path / "cloud").string()};
+    const std::vector<std::string> args = {"--exit-after-first-frame", "--data-dir",
+                                           (folder.path / "data").string(), "--cloud-dir",
+                                           (folder.path / "cloud").string()};
     constexpr const char* Presented = "Window: first frame presented";
     if (!Ostrevan::Bench::RunApp(app, args, Presented).sawLine) {
         state.SkipWithError("the app presented no frame (no display? run under xvfb-run -a)");
@@ -62,11 +64,13 @@ void BM_ProcessStartToFirstFramePresented(benchmark::State& state) {
         state.SetIterationTime(run.seconds);
     }
 }
-BENCHMARK(BM_ProcessStartToFirstFramePresented)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToFirstFramePresented)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WindowFrameDuringSplashAndIntro(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    constexpr int Frames = 13 * 60;
     const Folder folder("ostrevan-window-frame-bench");
     platform::core::RunContext context;
     std::unique_ptr<platform::window::Window> window;
@@ -77,6 +81,8 @@ void BM_WindowFrameDuringSplashAndIntro(benchmark::State& state) {
         return;
     }
     Ostrevan::Bench::StartFirstRun(folder.path);
+    // The first frame loads "UIScene": it belongs to the start, which the benchmark above times.
+    context.Loop().RunFrame();
     double total = 0;
     double worst = 0;
     int frames = 0;
@@ -89,10 +95,12 @@ void BM_WindowFrameDuringSplashAndIntro(benchmark::State& state) {
         worst = std::max(worst, seconds);
         ++frames;
     }
-    if (window->FramesPresented() != static_cast<std::uint64_t>(frames)) state.SkipWithError("a frame was not presented");
+    if (window->FramesPresented() != static_cast<std::uint64_t>(frames) + 1)
+        state.SkipWithError("a frame was not presented");
     state.counters["mean_ms"] = total / frames * 1e3;
     state.counters["worst_ms"] = worst * 1e3;
 }
+// 13 s of frames: the splash (about 4 s) and the intro video up to its skip button.
 BENCHMARK(BM_WindowFrameDuringSplashAndIntro)
     ->UseManualTime()
     ->Iterations(13 * 60)

@@ -142,6 +142,9 @@ void Window::Present() {
         return;
     }
     SDL_Surface* frame = renderer->Surface();
+    // The frame is opaque wherever it is drawn: copied, not alpha-blended, onto the window (blending
+    // would cost several milliseconds a frame at 1280x720).
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     // The window may not have taken the screen's size yet (a resize on its way): the frame is stretched
     // over it for that frame rather than cut.
     const int blitted = frame->w == surface->w && frame->h == surface->h
