@@ -12,8 +12,10 @@ if(NOT MODE STREQUAL "no-display")
     message(NOTICE "SKIPPED: xvfb-run is not installed")
     return()
   endif()
-  # A display of the window's default size's order, so the turned window has to be fitted.
   set(xvfb ${XVFB_RUN} -a -s "-screen 0 1280x1024x24")
+  # The X11 and D-Bus libraries SDL loads keep a few allocations to the end, and SDL unloads them
+  # before the leak check can name them; the window's own code is leak-checked on SDL's dummy driver.
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
 endif()
 
 if(MODE STREQUAL "click")

@@ -47,7 +47,7 @@ struct WindowSettings {
     WindowSize Size{1280, 720};
 };
 
-class Window : public ui::IMouseFeed {
+class Window final : public ui::IMouseFeed {
 public:
     Window(core::RunContext& context, WindowSettings settings);
     ~Window();
