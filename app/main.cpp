@@ -18,6 +18,7 @@
 #include "platform/core/run_context.h"
 #include "platform/device/device.h"
 #include "platform/input/screen.h"
+#include "platform/media/mixer_output.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/window.h"
 #include "scenes/scenes.h"
@@ -38,7 +39,11 @@ struct WindowServices {
     WindowServices(platform::core::RunContext& context, const Ostrevan::App::Options& options)
         : window(context, {"Ostrevan",
                            {options.Size.value_or(DefaultWindowSize).Width,
-                            options.Size.value_or(DefaultWindowSize).Height}}) {}
+                            options.Size.value_or(DefaultWindowSize).Height}}) {
+        // Before any scene is built, so every source's first play is heard; a device that cannot open
+        // leaves the run silent with its timing unchanged.
+        platform::media::InstallMixerOutput();
+    }
 };
 
 int Run(const Ostrevan::App::Options& options) {
