@@ -88,12 +88,13 @@ int Run(const Ostrevan::App::Options& options) {
     cloud::ClientSettings client;
     client.DataFolder = dataFolder;
     client.ProjectId = server.ProjectId;
+    // The embedded backend is a production project, so no staff domain applies; its one mailing list is
+    // the one the game's newsletter choice joins, and the legal pages live on the game's site.
+    static constexpr const char* NewsletterListId = "ostrevan-newsletter";
     cloud::CloudHost::Current().Start(server, client, [](cloud::Server& s) {
-        Ostrevan::Server::Install(s, Ostrevan::Server::BackendSettings{});
+        Ostrevan::Server::Install(s, Ostrevan::Server::BackendSettings{"", NewsletterListId});
     });
-    // The embedded backend is a production project, so no staff domain applies; the legal pages live on
-    // the game's site.
-    Ostrevan::Auth::SetSettings({"", "", "https://www.ostrevan.example"});
+    Ostrevan::Auth::SetSettings({NewsletterListId, "", "https://www.ostrevan.example"});
 
     // Downloadable locations come from the content store; only the built-in assets are on the device
     // from the start.
