@@ -49,7 +49,10 @@ struct WindowServices {
 int Run(const Ostrevan::App::Options& options) {
     using namespace platform;
     core::RunOptions run;
-    run.Loop.Clock = options.Headless ? core::ClockKind::Virtual : core::ClockKind::Real;
+    // A script's waits are game time, exact in the window too: however long a frame takes to build or
+    // present, the script sees the same frames as it does headless.
+    run.Loop.Clock =
+        options.Headless || !options.Script.empty() ? core::ClockKind::Virtual : core::ClockKind::Real;
     run.Loop.StartUtc = std::chrono::time_point_cast<core::Duration>(std::chrono::system_clock::now());
     core::RunContext context(run);
     // Each line is flushed as it is written, so a reader of the output sees the run as it happens.
