@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "account/auth_view.h"
+#include "avatar/cub_creator_view.h"
 #include "backend/cub_data.h"
 #include "backend/reward_data.h"
 #include "platform/device/device.h"
@@ -51,14 +52,16 @@ protected:
     /// A first run of "UIScene" (with probes for the cub screens) to the sign-in screen, through the intro
     /// video's skip button.
     void StartAtSignIn() {
-        platform::scene::SceneManager::RegisterScene(
-            Scenes::UISceneName, [this](platform::scene::Scene& scene) {
-                Scenes::BuildUIScene(scene);
-                for (GameObject* root : scene.GetRootGameObjects())
-                    if (root->Name() == "Canvas")
-                        for (const char* name : {"CubCreatorView", "CubSelectorView"})
+        platform::scene::SceneManager::RegisterScene(Scenes::UISceneName, [this](
+                                                                              platform::scene::Scene& scene) {
+            Scenes::BuildUIScene(scene);
+            for (GameObject* root : scene.GetRootGameObjects())
+                if (root->Name() == "Canvas")
+                    // Probes only for the cub screens the scene does not hold yet.
+                    for (const char* name : {"CubCreatorView", "CubSelectorView"})
+                        if (!root->GetTransform().Find(std::string("ViewManager/") + name))
                             MakeProbeView(name, root->GetTransform().Find("ViewManager")->GetGameObject());
-            });
+        });
         auto load = platform::scene::SceneManager::LoadSceneAsync(Scenes::UISceneName);
         ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
         ASSERT_TRUE(
@@ -431,7 +434,11 @@ TEST_F(SignInScreen, AGoodLoginIntoAnAccountWithoutCubsOpensTheCreatorOnItsNameS
     ASSERT_TRUE(RunUntil([] { return ShownViews() == std::vector<std::string>{"CubCreatorView"}; }, 20'000));
     RunMs(1'000);
     EXPECT_FALSE(PortraitCanvas::IsOpen());
-    EXPECT_THAT(Take(), Contains(::testing::EndsWith("CubCreatorView.open(creating true Name)")));
+    // The creator opened creating (its back button shown), on its Name step.
+    ASSERT_NE(CubCreatorView::Instance(), nullptr);
+    EXPECT_EQ(CubCreatorView::Instance()->ActivePanel(), CubCreatorPanel::Name);
+    EXPECT_TRUE(
+        platform::ui::UiDriver::FindObject("Canvas/ViewManager/CubCreatorView/BackButton").ActiveSelf());
     EXPECT_EQ(Field("Login/Fields/PasswordInput").Text(), "");
     EXPECT_THAT(EventNames("Login_"), ElementsAre("Login_Viewed", "Login_Failure", "Login_Success"));
     EXPECT_TRUE(NowhereInTheLog(Password));

@@ -50,14 +50,6 @@ platform::ui::Text& MakeText(const std::string& name, GameObject& parent, Vector
     return label;
 }
 
-GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size, Vector2 at,
-                       std::string_view sprite, std::string label = {}) {
-    GameObject& object = MakeBox(name, parent, size, at, sprite);
-    object.AddComponent<platform::ui::Button>();
-    if (!label.empty()) MakeText("Label", object, size, {0, 0}, std::move(label), 32);
-    return object;
-}
-
 /// An avatar: the cub skeleton drawn in the user interface, dressed by its `CubSkeleton`.
 CubSkeleton& MakeAvatar(const std::string& name, GameObject& parent, Vector2 size, Vector2 at) {
     GameObject& object = platform::ui::CreateUiObject(name, parent);

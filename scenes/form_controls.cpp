@@ -31,16 +31,6 @@ namespace {
 /// How many years the year picker offers before "older".
 constexpr int PickerYears = 90;
 
-platform::ui::Text& MakeLabel(const std::string& name, GameObject& parent, Vector2 size, std::string text) {
-    GameObject& object = platform::ui::CreateUiObject(name, parent);
-    RectTransform::Of(object).SetSize(size);
-    auto& label = object.AddComponent<platform::ui::Text>();
-    label.SetText(std::move(text));
-    // Labels are drawn, not tapped: the key or button under them takes the touch.
-    label.SetRaycastTarget(false);
-    return label;
-}
-
 /// A key of the keypad family with its "Shadow" and, unless it has none, its label.
 GameObject& MakeKey(const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
                     std::string_view className, const std::string& label, KeyType type = KeyType::Character) {
@@ -50,14 +40,6 @@ GameObject& MakeKey(const std::string& name, GameObject& parent, Vector2 positio
         ->SetRaycastTarget(false);
     if (!label.empty()) MakeLabel("Label", object, size, label);
     if (KeypadKey* key = KeypadKey::Add(object, className)) key->Type = type;
-    return object;
-}
-
-GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size, Vector2 position,
-                       std::string_view sprite, const std::string& label = {}) {
-    GameObject& object = MakeBox(name, parent, size, position, sprite);
-    object.AddComponent<platform::ui::Button>();
-    if (!label.empty()) MakeLabel("Label", object, size, label);
     return object;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -118,6 +119,23 @@ GameObject& MakeBox(const std::string& name, GameObject& parent, Vector2 size, V
     rect.SetAnchoredPosition(position);
     auto& image = object.AddComponent<platform::ui::Image>();
     if (!sprite.empty()) image.SetSprite(sprite);
+    return object;
+}
+
+platform::ui::Text& MakeLabel(const std::string& name, GameObject& parent, Vector2 size, std::string text) {
+    GameObject& object = platform::ui::CreateUiObject(name, parent);
+    RectTransform::Of(object).SetSize(size);
+    auto& label = object.AddComponent<platform::ui::Text>();
+    label.SetText(std::move(text));
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size, Vector2 position,
+                       std::string_view sprite, const std::string& label) {
+    GameObject& object = MakeBox(name, parent, size, position, sprite);
+    object.AddComponent<platform::ui::Button>();
+    if (!label.empty()) MakeLabel("Label", object, size, label);
     return object;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/vector.h"
+#include "platform/ui/text.h"
 #include "shell/audio_manager.h"
 #include "shell/scene_config.h"
 #include "shell/view_manager.h"
@@ -52,6 +53,13 @@ platform::scene::GameObject& MakePortraitCanvas();
 platform::scene::GameObject& MakeBox(const std::string& name, platform::scene::GameObject& parent,
                                      platform::scene::Vector2 size, platform::scene::Vector2 position,
                                      std::string_view sprite = {});
+/// A label of `size` under `parent`; labels are drawn, not tapped (the button under one takes the touch).
+platform::ui::Text& MakeLabel(const std::string& name, platform::scene::GameObject& parent,
+                              platform::scene::Vector2 size, std::string text);
+/// A box (as `MakeBox`) with a button and, unless it is empty, a child label "Label" of its size.
+platform::scene::GameObject& MakeButton(const std::string& name, platform::scene::GameObject& parent,
+                                        platform::scene::Vector2 size, platform::scene::Vector2 position,
+                                        std::string_view sprite, const std::string& label = {});
 /// A modal of the shell's kind (its own set-up hides it): a full-screen backdrop with its canvas group,
 /// and its card "Container" of `cardSize` in `cardSprite`, which keeps its clicks from the backdrop;
 /// `card` is set to the card.

@@ -13,12 +13,14 @@ namespace Ostrevan::Scenes {
 
 /// The scene's own sounds of "UIScene" that the shell's screens play: the splash, the welcome screen,
 /// the prompts, the countdown, the parental gate, the sign-in's tree step, the music of the start-up and
-/// grown-up screens, and the cub selector's voice-over.
-inline constexpr std::array<std::string_view, 12> UISceneSoundNames = {
+/// grown-up screens, the cub selector's voice-over and the reward view's star count-up.
+inline constexpr std::array<std::string_view, 13> UISceneSoundNames = {
     "Logo",           "MusicUI",      "MusicIntro", "Celebration", "Welcome",     "StayInTheLoop",
     "LocationTahiti", "GrabAGrownUp", "ErrorSound", "Countdown",   "ProtectATree",
     // The cub selector.
-    "CubSelectorVO"};
+    "CubSelectorVO",
+    // The reward view.
+    "StarReveal"};
 
 /// Fills a sound service with the shell's lists: `sceneSounds` as its own sounds, then the tap, the
 /// confirmation sounds and one two-part reward sound per reward type.

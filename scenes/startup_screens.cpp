@@ -31,14 +31,6 @@ namespace {
 /// Above the landscape views and the portrait canvas.
 constexpr int ModalsSortingOrder = 20;
 
-/// A button of `size` at the anchored position `at`.
-GameObject& MakeButton(const std::string& name, GameObject& parent, const char* sprite, Vector2 size,
-                       Vector2 at) {
-    GameObject& object = MakeBox(name, parent, size, at, sprite);
-    object.AddComponent<platform::ui::Button>();
-    return object;
-}
-
 void MakeSplash(GameObject& views) {
     GameObject& view = MakeView("SplashView", views);
     view.AddComponent<platform::ui::Image>().SetSprite("SplashBackground");
@@ -70,7 +62,7 @@ void MakeIntroVideo(GameObject& views) {
     barRect.SetPivot({0, 0.5f});
     progress.AddComponent<VideoProgress>();
 
-    GameObject& skip = MakeButton("SkipButton", view, "SkipButton", {240, 96}, {800, 440});
+    GameObject& skip = MakeButton("SkipButton", view, {240, 96}, {800, 440}, "SkipButton");
     skip.AddComponent<platform::ui::CanvasGroup>();
     view.AddComponent<IntroVideoView>();
 }
@@ -84,15 +76,15 @@ void MakeWelcome(GameObject& views) {
 void MakeMessagingModal(GameObject& canvas) {
     GameObject* container = nullptr;
     GameObject& modal = MakeModal("MessagingModal", canvas, {1200, 800}, "ModalPanel", container);
-    MakeButton("CloseButton", *container, "CloseButton", {120, 120}, {540, 340});
-    MakeButton("SubmitButton", *container, "SubmitButton", {360, 120}, {0, -300});
+    MakeButton("CloseButton", *container, {120, 120}, {540, 340}, "CloseButton");
+    MakeButton("SubmitButton", *container, {360, 120}, {0, -300}, "SubmitButton");
     modal.AddComponent<MessagingModal>();
 }
 
 void MakeFeatureModal(GameObject& canvas) {
     GameObject* container = nullptr;
     GameObject& modal = MakeModal("FeatureModal", canvas, {1200, 800}, "ModalPanel", container);
-    MakeButton("CloseButton", *container, "CloseButton", {120, 120}, {540, 340});
+    MakeButton("CloseButton", *container, {120, 120}, {540, 340}, "CloseButton");
     GameObject& mask = MakeBox("Mask", *container, {900, 500}, {0, 0}, "FeatureMap");
     MakeBox("Pin", mask, {96, 128}, {0, 0}, "FeaturePin");
     MakeBox("Sticker", *container, {320, 320}, {420, -260}, "FeatureSticker");

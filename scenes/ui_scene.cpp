@@ -2,6 +2,7 @@
 
 #include "scenes/auth_screens.h"
 #include "scenes/cub_selector_screens.h"
+#include "scenes/cub_creator_screens.h"
 #include "scenes/form_controls.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -22,6 +23,7 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeLocationTransitions(views);
     MakeStartupViews(views);
     MakeCubSelectorViews(views);
+    MakeCubCreatorViews(views);
 
     auto& portrait = MakePortraitCanvas();
     MakeAuthViews(portrait);

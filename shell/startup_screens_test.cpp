@@ -1,11 +1,13 @@
 // The start-up screens and overlays of "UIScene" as built, on the clock: the splash's timeline and route
 // by account state, the intro video with its progress bar and skip button, the welcome screen's route,
 // the notifications prompt and the new-location announcement, the countdown and the progress bar's width.
-// The cub creator and selector are not part of this scene yet: the tests give it stand-in views that
-// record how they were opened. The intro video leads to the sign-in screen on the portrait canvas.
+// The tests watch the creator open; views the scene does not hold get stand-ins that record how they
+// were opened. The intro video leads to the sign-in screen on the portrait
+// canvas.
 
 #include <gmock/gmock.h>
 
+#include "avatar/cub_creator_view.h"
 #include "backend/global.h"
 #include "platform/anim/skeleton_renderer.h"
 #include "platform/media/audio_log.h"
@@ -73,11 +75,26 @@ protected:
                     if (!views->GetTransform().Find(name))
                         MakeView(name, *views).AddComponent<StandInView>().trace = &trace;
             });
+        WatchCreator();
         auto load = platform::scene::SceneManager::LoadSceneAsync(Scenes::UISceneName);
         ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
         ASSERT_TRUE(load.IsCompletedSuccessfully()) << platform::core::FullText(load.Exception());
         ASSERT_TRUE(RunUntil([] { return ShownViews() == std::vector<std::string>{"SplashView"}; }, 20'000));
         splashAt = NowMs();
+    }
+    /// Records "{ms} CubCreatorView(creating {bool} {panel})" in the frame the creator is shown, as the
+    /// stand-ins do for the views this scene does not hold yet.
+    void WatchCreator() {
+        creatorWatch = bench.Loop().AddHook(platform::core::Phase::LateUpdate, 0, [this] {
+            CubCreatorView* creator = CubCreatorView::Instance();
+            const bool shown = creator && creator->GetGameObject().ActiveSelf();
+            if (shown && !creatorShown)
+                trace.push_back(
+                    fmt::format("{} CubCreatorView(creating {} {})", NowMs(),
+                                Object("Canvas/ViewManager/CubCreatorView/BackButton").ActiveSelf(),
+                                ToString(creator->ActivePanel())));
+            creatorShown = shown;
+        });
     }
     /// Frames until the view is the shown one; its opening moment.
     std::int64_t WaitFor(const std::string& view, std::int64_t limitMs = 20'000) {
@@ -89,15 +106,6 @@ protected:
     std::int64_t StartAtIntro() {
         Start();
         return WaitFor("IntroVideoView");
-    }
-    /// An account made on another device, so that this device signs in to it only when asked.
-    void MakeAccount(const std::string& email) {
-        platform::cloud::ClientSettings client;
-        client.DataFolder = bench.DataFolder() / "other-device";
-        platform::cloud::App other(CloudServer(), client);
-        const auto created = other.Auth().CreateUserWithEmailAndPassword(email, Password);
-        ASSERT_TRUE(Await(created));
-        ASSERT_TRUE(created.IsCompletedSuccessfully()) << platform::core::FullText(created.Exception());
     }
     /// A session of an earlier run on this device, restored at the start of this one.
     void SignedInEarlier(const std::string& email,
@@ -121,14 +129,6 @@ protected:
             if (play.Clip == clip)
                 return std::chrono::duration_cast<std::chrono::milliseconds>(play.StartsAt).count();
         return -1;
-    }
-    static std::vector<std::string> PlaysSince(std::int64_t ms) {
-        std::vector<std::string> out;
-        for (const auto& play : platform::media::AudioLog::Current().Plays()) {
-            const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(play.StartsAt).count();
-            if (at >= ms) out.push_back(fmt::format("{} {}", at - ms, play.Clip));
-        }
-        return out;
     }
     static const Sound& SoundNamed(const std::string& name) {
         for (const Sound& sound : AudioManager::Instance()->sounds)
@@ -161,6 +161,8 @@ protected:
 
     static constexpr const char* Password = "secret-pass";
     std::int64_t splashAt = 0;
+    platform::core::Subscription creatorWatch;
+    bool creatorShown = false;
     platform::ui::UiDriver driver;
 };
 
@@ -367,8 +369,8 @@ TEST_F(StartupScreens, TheWelcomeScreenCelebratesAfter500MsAndTakesTheCubRoute80
     ViewManager::OpenView("WelcomeView");
     const std::int64_t welcomeAt = WaitFor("WelcomeView");
     WaitFor("CubCreatorView");
-    EXPECT_THAT(PlaysSince(welcomeAt), ElementsAre("500 Celebration", "500 Welcome"));
-    // The route starts 8500 ms after the opening; the creator opens behind the 200 ms cover.
+    // The route starts 8500 ms after the opening; the creator opens behind the 200 ms cover, to its music.
+    EXPECT_THAT(PlaysSince(welcomeAt), ElementsAre("500 Celebration", "500 Welcome", "8700 MusicUI"));
     EXPECT_THAT(trace,
                 ElementsAre(fmt::format("{} CubCreatorView(creating true Name)", welcomeAt + 8500 + 200)));
 }

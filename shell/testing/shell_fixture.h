@@ -18,6 +18,7 @@
 
 #include "backend/testing/startup_fixture.h"
 #include "platform/core/run_context.h"
+#include "platform/media/audio_log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
@@ -203,6 +204,26 @@ protected:
             out.push_back(fmt::format("{} from {}", *event.Text("screen"), *event.Text("fromScene")));
         return out;
     }
+    /// An account made on another device, so that this device signs in to it only when asked.
+    void MakeAccount(const std::string& email) {
+        platform::cloud::ClientSettings client;
+        client.DataFolder = bench.DataFolder() / "other-device";
+        platform::cloud::App other(CloudServer(), client);
+        const auto created = other.Auth().CreateUserWithEmailAndPassword(email, testing::Password);
+        ASSERT_TRUE(Await(created));
+        ASSERT_TRUE(created.IsCompletedSuccessfully()) << platform::core::FullText(created.Exception());
+    }
+    /// The plays of the audio log that start at or after `ms`, as "{ms after} {clip}", in the order they
+    /// were asked for.
+    static std::vector<std::string> PlaysSince(std::int64_t ms) {
+        std::vector<std::string> out;
+        for (const auto& play : platform::media::AudioLog::Current().Plays()) {
+            const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(play.StartsAt).count();
+            if (at >= ms) out.push_back(fmt::format("{} {}", at - ms, play.Clip));
+        }
+        return out;
+    }
+
     std::vector<std::string> badFrames;
     platform::core::Subscription shownViewsWatch;
 };
