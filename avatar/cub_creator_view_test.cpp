@@ -162,8 +162,7 @@ TEST_F(CreatorTest, TheWizardWalksItsPanelsEachWithItsVoiceOver700MsLaterAndBack
     }
     EXPECT_THAT(ShownPanels(), ElementsAre("NamePanel"));
     driver.Click(Back);
-    RunMs(400);
-    EXPECT_TRUE(EngineLogged("View 'CubSelectorView' not found"));
+    WaitFor("CubSelectorView");
 }
 
 TEST_F(CreatorTest, CreatingStartsFromARandomLookOfTheFreeOutfitsAndEachChoiceRedressesThePreview) {

@@ -4,6 +4,7 @@
 // music and voice-over at a first open and on the way back from a location scene.
 
 #include "avatar/cub_selector_view.h"
+#include "avatar/cub_creator_view.h"
 
 #include <gmock/gmock.h>
 
@@ -242,8 +243,11 @@ TEST_F(CubSelector, TheAddTileOpensTheCreatorForANewCubAtItsNamePanel) {
     EXPECT_TRUE(Selector().IsBusy());
     TapChild(1);
     RunMs(1000);
-    EXPECT_THAT(opened, ElementsAre("CubCreatorView(creating true Name)"));
+    // The creator opened creating (its back button shown), on its Name panel.
     EXPECT_THAT(ShownViews(), ElementsAre("CubCreatorView"));
+    ASSERT_NE(CubCreatorView::Instance(), nullptr);
+    EXPECT_EQ(CubCreatorView::Instance()->ActivePanel(), CubCreatorPanel::Name);
+    EXPECT_TRUE(Object("Canvas/ViewManager/CubCreatorView/BackButton").ActiveSelf());
     // The next open clears the busy flag.
     ViewManager::OpenView("CubSelectorView");
     RunMs(10);
