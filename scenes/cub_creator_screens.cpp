@@ -113,24 +113,6 @@ void MakeTab(const std::string& name, GameObject& editor, float x) {
     panelTab.DeselectedSprite = "TabDeselected";
 }
 
-void MakeNameInput(GameObject& panel) {
-    GameObject& object = MakeBox("NameInput", panel, {800, 140}, {0, 120}, "KeyboardInput");
-    GameObject& area = platform::ui::CreateUiObject("Text Area", object);
-    RectTransform::Of(area).Stretch();
-    auto& shown = MakeLabel("Text", area, {760, 130}, "");
-    shown.SetFontSize(72);
-    auto& hint = MakeLabel("Placeholder", area, {760, 130}, "Name");
-    hint.SetFontSize(72);
-    auto& input = object.AddComponent<platform::ui::InputField>();
-    input.SetTextComponent(&shown);
-    input.SetPlaceholder(&hint);
-    input.SetCharacterLimit(12);
-    auto& field = object.AddComponent<OV_InputField>();
-    field.KeyboardType = KeyboardType::Child;
-    field.ValidImage = "KeyboardInput";
-    field.InvalidImage = "DigitBox";
-}
-
 void MakeCreator(GameObject& views) {
     GameObject& view = MakeView("CubCreatorView", views);
     view.AddComponent<platform::ui::Image>().SetSprite("CubCreatorBackground");
@@ -153,7 +135,7 @@ void MakeCreator(GameObject& views) {
     editorRect.SetAnchoredPosition({-40, 0});
 
     GameObject& namePanel = MakePanel("NamePanel", editor);
-    MakeNameInput(namePanel);
+    MakeNameInput(namePanel, {800, 140}, {0, 120}, 72, "DigitBox");
     MakeTab("SkinTab", editor, -370);
     MakeTab("HeadTab", editor, 0);
     MakeTab("OutfitTab", editor, 370);

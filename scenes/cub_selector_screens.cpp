@@ -114,31 +114,12 @@ GameObject& MakeDeveloperScene(const std::string& initialView, std::span<const s
     return views;
 }
 
-OV_InputField& MakeNameField(GameObject& parent, Vector2 at) {
-    GameObject& object = MakeBox("NameInput", parent, {700, 120}, at, "KeyboardInput");
-    object.SetActive(false);
-    GameObject& area = platform::ui::CreateUiObject("Text Area", object);
-    RectTransform::Of(area).Stretch();
-    auto& shown = MakeText("Text", area, {660, 110}, {0, 0}, "", 64);
-    auto& hint = MakeText("Placeholder", area, {660, 110}, {0, 0}, "Name", 64);
-    auto& input = object.AddComponent<platform::ui::InputField>();
-    input.SetTextComponent(&shown);
-    input.SetPlaceholder(&hint);
-    input.SetCharacterLimit(12);
-    auto& field = object.AddComponent<OV_InputField>();
-    field.KeyboardType = KeyboardType::Child;
-    field.ValidImage = "KeyboardInput";
-    field.InvalidImage = "KeyboardInput";
-    object.SetActive(true);
-    return field;
-}
-
 void MakeEditor(GameObject& views) {
     GameObject& view = MakeView("CubEditorView", views);
     view.AddComponent<platform::ui::Image>().SetSprite("CubEditorBackground");
     GameObject& back = MakeButton("BackButton", view, {160, 120}, {-840, 460}, "ButtonBack");
     MakeAvatar("CubLargeUI", view, {600, 760}, {-420, -40});
-    MakeNameField(view, {420, 300});
+    MakeNameInput(view, {700, 120}, {420, 300}, 64, "KeyboardInput");
     const std::array<std::pair<const char*, const char*>, 3> buttons{
         {{"SkinButton", "Skin"}, {"HeadButton", "Head"}, {"OutfitButton", "Outfit"}}};
     for (std::size_t i = 0; i < buttons.size(); ++i)

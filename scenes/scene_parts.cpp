@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/curtain_transition.h"
 #include "shell/fade_transition.h"
@@ -137,6 +138,29 @@ GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size
     object.AddComponent<platform::ui::Button>();
     if (!label.empty()) MakeLabel("Label", object, size, label);
     return object;
+}
+
+OV_InputField& MakeNameInput(GameObject& parent, Vector2 size, Vector2 position, float fontSize,
+                             std::string_view invalidImage) {
+    GameObject& object = MakeBox("NameInput", parent, size, position, "KeyboardInput");
+    object.SetActive(false);
+    GameObject& area = platform::ui::CreateUiObject("Text Area", object);
+    RectTransform::Of(area).Stretch();
+    const Vector2 textSize{size.x - 40, size.y - 10};
+    auto& shown = MakeLabel("Text", area, textSize, "");
+    shown.SetFontSize(fontSize);
+    auto& hint = MakeLabel("Placeholder", area, textSize, "Name");
+    hint.SetFontSize(fontSize);
+    auto& input = object.AddComponent<platform::ui::InputField>();
+    input.SetTextComponent(&shown);
+    input.SetPlaceholder(&hint);
+    input.SetCharacterLimit(12);
+    auto& field = object.AddComponent<OV_InputField>();
+    field.KeyboardType = KeyboardType::Child;
+    field.ValidImage = "KeyboardInput";
+    field.InvalidImage = std::string(invalidImage);
+    object.SetActive(true);
+    return field;
 }
 
 GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardSize,

@@ -12,6 +12,7 @@
 #include "platform/scene/vector.h"
 #include "platform/ui/text.h"
 #include "shell/audio_manager.h"
+#include "shell/ov_input_field.h"
 #include "shell/scene_config.h"
 #include "shell/view_manager.h"
 #include "state/color.h"
@@ -60,6 +61,11 @@ platform::ui::Text& MakeLabel(const std::string& name, platform::scene::GameObje
 platform::scene::GameObject& MakeButton(const std::string& name, platform::scene::GameObject& parent,
                                         platform::scene::Vector2 size, platform::scene::Vector2 position,
                                         std::string_view sprite, const std::string& label = {});
+/// "NameInput": a field edited with the name keyboard, of `size` at `position`, its text and placeholder
+/// ("Name") at `fontSize`, at most 12 characters; `invalidImage` is its sprite while invalid.
+OV_InputField& MakeNameInput(platform::scene::GameObject& parent, platform::scene::Vector2 size,
+                             platform::scene::Vector2 position, float fontSize,
+                             std::string_view invalidImage);
 /// A modal of the shell's kind (its own set-up hides it): a full-screen backdrop with its canvas group,
 /// and its card "Container" of `cardSize` in `cardSprite`, which keeps its clicks from the backdrop;
 /// `card` is set to the card.
