@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "shell/curtain_transition.h"
 #include "shell/fade_transition.h"
 #include "shell/modal_container.h"
@@ -172,6 +173,24 @@ GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardS
     card = &MakeBox("Container", modal, cardSize, {0, 0}, cardSprite);
     card->AddComponent<Container>();
     return modal;
+}
+
+platform::ui::Text& MakeLabel(const std::string& name, GameObject& parent, Vector2 size, std::string text) {
+    GameObject& object = platform::ui::CreateUiObject(name, parent);
+    RectTransform::Of(object).SetSize(size);
+    auto& label = object.AddComponent<platform::ui::Text>();
+    label.SetText(std::move(text));
+    // Labels are drawn, not tapped: the key or button under them takes the touch.
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size, Vector2 position,
+                       std::string_view sprite, const std::string& label) {
+    GameObject& object = MakeBox(name, parent, size, position, sprite);
+    object.AddComponent<platform::ui::Button>();
+    if (!label.empty()) MakeLabel("Label", object, size, label);
+    return object;
 }
 
 AudioManager& MakeAudioManager() {

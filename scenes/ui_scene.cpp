@@ -1,5 +1,6 @@
 #include "scenes/ui_scene.h"
 
+#include "scenes/account_screens.h"
 #include "scenes/auth_screens.h"
 #include "scenes/cub_selector_screens.h"
 #include "scenes/cub_creator_screens.h"
@@ -27,6 +28,7 @@ void BuildUIScene(platform::scene::Scene&) {
 
     auto& portrait = MakePortraitCanvas();
     MakeAuthViews(portrait);
+    MakeAccountViews(portrait);
     MakeFormControls(canvas, portrait);
     MakeStartupModals();
 

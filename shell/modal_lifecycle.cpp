@@ -25,7 +25,7 @@ void ModalLifecycle::Open(const std::function<void()>& initialise, std::function
                           bool setBusy) {
     if (setBusy) busy = true;
     auto& object = modal->GetGameObject();
-    object.GetTransform().SetLocalPosition(Vector3::Zero());
+    if (placement == Placement::Centre) object.GetTransform().SetLocalPosition(Vector3::Zero());
     object.SetActive(true);
     if (initialise) initialise();
     platform::core::Forget(RunOpen(std::move(opened), ++opening));

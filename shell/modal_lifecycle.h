@@ -4,7 +4,8 @@
 // class). Each modal keeps its own static instance, buttons, result type and sequence; this object keeps
 // the busy flag, the canvas group and the "Container" child:
 // - set-up hides the modal; the busy flag starts set;
-// - opening sets busy (unless the modal opens without), puts the modal at its parent's origin, shows it,
+// - opening sets busy (unless the modal opens without), puts the modal at its parent's origin (unless it
+//   keeps the place the scene gave it, as the account modals do), shows it,
 //   initialises it, fades its canvas group from 0 to 1 over 0.2 s (cubic ease-in) while "Container"
 //   scales from 0 to 1 over 0.4 s (cubic ease-out); when the scaling ends the modal's sequence starts and
 //   busy clears;
@@ -31,7 +32,11 @@ public:
     static constexpr float PopInSeconds = 0.4f;
     static constexpr float FadeOutSeconds = 0.2f;
 
-    explicit ModalLifecycle(platform::scene::Component& modal) : modal(&modal) {}
+    /// Where an opening puts the modal: at its parent's origin, or where the scene placed it.
+    enum class Placement : std::uint8_t { Centre, AsPlaced };
+
+    explicit ModalLifecycle(platform::scene::Component& modal, Placement placement = Placement::Centre)
+        : modal(&modal), placement(placement) {}
     platform::core::LifetimeRef GetLifetime() const override { return modal->GetLifetime(); }
 
     /// Takes the canvas group and the child "Container" and hides the modal (call from the modal's
@@ -61,6 +66,7 @@ private:
     platform::core::Task<> RunClose(std::function<void()> closed);
 
     platform::scene::Component* modal;
+    Placement placement;
     platform::scene::Handle<platform::ui::CanvasGroup> canvasGroup;
     platform::scene::Handle<platform::scene::GameObject> container;
     bool busy = true;

@@ -180,9 +180,10 @@ protected:
         return bench.RunUntil(done, limitMs);
     }
     /// Runs `probe` in the timer phase of the frame that ends at `ms` on the clock (after that frame's
-    /// tweens have advanced).
+    /// tweens have advanced). It goes on the current run's loop, which after a restart is not `loop`.
     void At(std::int64_t ms, std::function<void()> probe) {
-        loop.After(platform::core::Milliseconds(ms) - loop.Now(), std::move(probe));
+        platform::core::MainLoop& current = bench.Loop();
+        current.After(platform::core::Milliseconds(ms) - current.Now(), std::move(probe));
     }
 };
 

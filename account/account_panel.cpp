@@ -1,0 +1,154 @@
+#include "account/account_panel.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "avatar/cub_skeleton.h"
+#include "backend/auth.h"
+#include "platform/core/task_helpers.h"
+#include "platform/scene/transform.h"
+#include "shell/audio_manager.h"
+#include "shell/wire_button.h"
+#include "state/cub.h"
+#include "state/cub_store.h"
+#include "state/log.h"
+
+namespace Ostrevan::Account {
+
+using platform::scene::GameObject;
+
+namespace {
+
+GameObject* Child(const platform::scene::Transform& root, std::string_view path) {
+    platform::scene::Transform* child = root.Find(path);
+    return child ? &child->GetGameObject() : nullptr;
+}
+
+void SetShown(const platform::scene::Handle<GameObject>& object, bool shown) {
+    if (GameObject* target = object.Get()) target->SetActive(shown);
+}
+
+}  // namespace
+
+void AccountPanel::Awake() {
+    Panel::Awake();
+    if (GameObject* scroll = Find("Scroller")) scroller = scroll->GetComponent<platform::ui::ScrollRect>();
+    // The cards live in the scroll view's content; without one they are looked up under the panel.
+    const platform::scene::Transform* content = &GetTransform();
+    if (platform::ui::ScrollRect* scroll = scroller.Get(); scroll && scroll->Content)
+        content = &scroll->Content->GetGameObject().GetTransform();
+    verifyCard = Child(*content, "VerifyCard");
+    if (GameObject* button = Child(*content, "VerifyCard/VerifyEmailButton"))
+        verifyButton = button->GetComponent<platform::ui::Button>();
+    treesCard = Child(*content, "TreesCard");
+    if (GameObject* text = Child(*content, "TreesCard/TreesProtectedText"))
+        treesProtectedText = text->GetComponent<platform::ui::Text>();
+    cubList = Child(*content, "CubList");
+    cubs = Child(*content, "CubList/Cubs");
+    cubsPlaceholder = Child(*content, "CubsPlaceholder");
+
+    WireButton(GetTransform(), "BackButton", this, &AccountPanel::HandleBackClick);
+    WireButton(GetTransform(), "SettingsButton", this, &AccountPanel::HandleSettingsClick);
+    WireButton(*content, "VerifyCard/VerifyEmailButton", this, &AccountPanel::HandleVerifyClick);
+    WireButton(*content, "CubList/Button/AddCubButton", this, &AccountPanel::HandleAddCubClick);
+    WireButton(*content, "CubsPlaceholder/CreateCubButton", this, &AccountPanel::HandleAddCubClick);
+}
+
+void AccountPanel::InitPanel(bool resetScroller) {
+    SetShown(verifyCard, !Auth::IsVerified());
+    const CubList* list = CubStore::Cubs();
+    const bool hasCubs = list && !list->Empty();
+    SetShown(treesCard, hasCubs);
+
+    if (GameObject* parent = cubs.Get()) {
+        for (std::size_t i = parent->ChildCount(); i-- > 0;) {
+            GameObject& card = parent->Child(i);
+            if (card.IsDestroyed()) continue;
+            // Hidden at once: the card stays in the tree until the end of the frame.
+            card.SetActive(false);
+            platform::scene::Destroy(card);
+        }
+    }
+    // The list is shown before its cards are made: an avatar is dressed only on an active object.
+    SetShown(cubList, hasCubs);
+    SetShown(cubsPlaceholder, !hasCubs);
+    if (hasCubs) {
+        const std::int32_t trees = CubStore::GetTreesProtectedCount();
+        if (platform::ui::Text* text = treesProtectedText.Get())
+            text->SetText(fmt::format("{} tree{} protected", trees, trees == 1 ? "" : "s"));
+        int number = 1;
+        for (const auto& cub : *list) AddCard(cub, number++);
+    }
+    if (resetScroller)
+        if (platform::ui::ScrollRect* scroll = scroller.Get()) scroll->SetVerticalNormalizedPosition(1);
+    isBusy = false;
+}
+
+void AccountPanel::AddCard(const std::shared_ptr<Cub>& cub, int number) {
+    GameObject* parent = cubs.Get();
+    if (!parent || !cub) return;
+    GameObject& card = platform::scene::Instantiate(CubCardPrefab, *parent);
+    card.SetName(fmt::format("Cub{}", number));
+    const auto& root = card.GetTransform();
+    if (GameObject* name = Child(root, "NameText"))
+        if (auto* text = name->GetComponent<platform::ui::Text>()) text->SetText(cub->Name);
+    if (GameObject* avatar = Child(root, "Avatar/Mask/CubUI"))
+        if (auto* skeleton = avatar->GetComponent<CubSkeleton>()) {
+            skeleton->SetupCub(*cub);
+            if (auto* state = skeleton->AnimationState()) state->SetAnimation(0, "buildStill", false);
+        }
+    const std::weak_ptr<Cub> shown = cub;
+    auto click = [this, shown] {
+        if (auto target = shown.lock()) HandleEditCubClick(std::move(target));
+    };
+    for (GameObject* target : {&card, Child(root, "Button")})
+        if (target)
+            if (auto* button = target->GetComponent<platform::ui::Button>())
+                button->OnClick().AddListener(click, GetLifetime());
+}
+
+bool AccountPanel::BeginClick() {
+    if (isBusy) return false;
+    isBusy = true;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayTapSound();
+    return true;
+}
+
+void AccountPanel::HandleBackClick() {
+    if (BeginClick() && OnBack) OnBack();
+}
+
+void AccountPanel::HandleSettingsClick() {
+    if (BeginClick() && OnSettings) OnSettings();
+}
+
+void AccountPanel::HandleAddCubClick() {
+    if (BeginClick() && OnCubAdd) OnCubAdd();
+}
+
+void AccountPanel::HandleEditCubClick(std::shared_ptr<Cub> cub) {
+    if (BeginClick() && OnCubEdit) OnCubEdit(std::move(cub));
+}
+
+void AccountPanel::HandleVerifyClick() {
+    if (!BeginClick()) return;
+    if (platform::ui::Button* button = verifyButton.Get()) button->SetInteractable(false);
+    platform::core::Forget(SendVerifyEmail());
+}
+
+platform::core::Task<> AccountPanel::SendVerifyEmail() {
+    if (Status* line = status.Get()) line->SetMessage("Sending verification email...");
+    const auto sending = platform::core::Attempt([] { return Auth::SendVerifyEmail(); });
+    const platform::core::Outcome<> sent = co_await platform::core::OutcomeOf(sending);
+    if (sent.Canceled()) co_return;
+    if (sent.Failed()) {
+        Log::Error(fmt::format("HandleVerifyClick(): {}", sent.FullText()));
+        if (Status* line = status.Get()) line->SetError(sent.Message());
+    } else if (Status* line = status.Get()) {
+        line->SetMessage("We've sent an email to verify your account!");
+    }
+    isBusy = false;
+}
+
+}  // namespace Ostrevan::Account
