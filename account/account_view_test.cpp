@@ -187,7 +187,9 @@ TEST_F(AccountHome, AStaffAccountGetsThePushTokenCopiedAtEveryOpeningAndOthersNe
 
     // The same account under another staff domain is nobody's staff.
     clipboard.clear();
-    Auth::SetSettings({MarketingList, "staff.example"});
+    AccountSettings settings = Auth::Settings();
+    settings.StaffEmailDomain = "staff.example";
+    Auth::SetSettings(settings);
     Click(std::string(Home) + "/BackButton");
     ASSERT_TRUE(RunUntil([] { return !PortraitCanvas::IsOpen(); }));
     Open();

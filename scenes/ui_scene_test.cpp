@@ -60,8 +60,8 @@ TEST_F(BuiltUIScene, ItHoldsTheNavigatorAndEveryTransitionTheShellSwitchesBehind
     EXPECT_FALSE(PortraitCanvas::IsOpen());
     std::vector<std::string> portraitViews;
     for (auto* view : PortraitCanvas::Instance()->Views()) portraitViews.push_back(view->Name());
-    EXPECT_THAT(portraitViews, ::testing::UnorderedElementsAre(PortraitCanvas::TransitionName, "AuthView",
-                                                               "AccountView"));
+    EXPECT_THAT(portraitViews,
+                ::testing::UnorderedElementsAre(PortraitCanvas::TransitionName, "AuthView", "AccountView"));
 }
 
 TEST_F(BuiltUIScene, ItsMainCameraIsTheOneTheSplashRecolours) {
