@@ -1,8 +1,10 @@
 #pragma once
-// Small helpers of the account area's forms: a component found by child path, and the form rule for a
+// Small helpers of the account screens' forms: a component found by child path, a grid button's value,
+// and the form rule for a
 // refused entry (the tap sound, the field marked invalid, one error in the status line owned by the
 // field's name, so that typing in that field clears it and typing in another does not).
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,13 @@ template <class T>
 T* ChildComponent(const platform::scene::Transform& root, std::string_view path) {
     platform::scene::Transform* child = root.Find(path);
     return child ? child->GetGameObject().template GetComponent<T>() : nullptr;
+}
+
+/// A grid button's value: its object name as a whole decimal number, 0 when it is not one.
+inline int ButtonValue(std::string_view name) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    return error == std::errc() && end == name.data() + name.size() ? value : 0;
 }
 
 inline void RejectField(OV_InputField* field, Status* status, const std::string& message,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "account/account_form.h"
 #include "account/account_panel.h"
 #include "account/add_cub_panel.h"
 #include "account/edit_cub_panel.h"
@@ -16,24 +17,14 @@
 
 namespace Ostrevan::Account {
 
-namespace {
-
-template <class T>
-T* FindPanel(const platform::scene::Transform& root, std::string_view path) {
-    platform::scene::Transform* child = root.Find(path);
-    return child ? child->GetGameObject().GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 void AccountView::Awake() {
     RegisterInstance(*this);
     const auto& root = GetTransform();
-    status = FindPanel<Status>(root, "Status");
-    accountPanel = FindPanel<AccountPanel>(root, "Panels/Account");
-    editCubPanel = FindPanel<EditCubPanel>(root, "Panels/EditCub");
-    addCubPanel = FindPanel<AddCubPanel>(root, "Panels/AddCub");
-    settingsPanel = FindPanel<SettingsPanel>(root, "Panels/Settings");
+    status = ChildComponent<Status>(root, "Status");
+    accountPanel = ChildComponent<AccountPanel>(root, "Panels/Account");
+    editCubPanel = ChildComponent<EditCubPanel>(root, "Panels/EditCub");
+    addCubPanel = ChildComponent<AddCubPanel>(root, "Panels/AddCub");
+    settingsPanel = ChildComponent<SettingsPanel>(root, "Panels/Settings");
     if (AccountPanel* panel = accountPanel.Get()) {
         panel->SetStatus(status.Get());
         panel->OnBack = [this] { HandleBack(); };

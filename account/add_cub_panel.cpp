@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <utility>
 
 #include "account/account_form.h"
@@ -21,13 +20,6 @@ namespace Ostrevan::Account {
 using platform::scene::GameObject;
 
 namespace {
-
-/// The whole decimal number a button is named by; 0 when the name is not one.
-int ValueOf(const std::string& name) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-    return error == std::errc() && end == name.data() + name.size() ? value : 0;
-}
 
 void Colour(const platform::scene::Handle<GameObject>& button, Color32 colour) {
     if (GameObject* object = button.Get())
@@ -93,7 +85,7 @@ platform::core::Task<> AddCubPanel::Choose(int step, std::string buttonName) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayTapSound();
     for (const auto& button : steps[step].buttons)
         Colour(button, button && button->Name() == buttonName ? Colors::Yellow : Colors::White);
-    (step == 0 ? childYear : childMonth) = ValueOf(buttonName);
+    (step == 0 ? childYear : childMonth) = ButtonValue(buttonName);
     const auto waited = platform::core::Delay(ChoiceMs);
     co_await waited;
     ShowPanel(step == 0 ? steps[1].panel.Get() : namePanel.Get());

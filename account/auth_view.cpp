@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
+#include "account/account_form.h"
 
 #include "backend/analytics.h"
 #include "backend/auth.h"
@@ -28,20 +28,6 @@ using platform::tween::Tween;
 
 namespace {
 
-/// The component of the child at `path` below the view, or none.
-template <class T>
-Handle<T> FindComponent(const Transform& view, std::string_view path) {
-    Transform* child = view.Find(path);
-    return child ? child->GetGameObject().GetComponent<T>() : nullptr;
-}
-
-/// A grid button's value: its object name as a decimal integer, 0 when it is not one.
-std::int32_t ParseButtonValue(const std::string& name) {
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-    return error == std::errc() && end == name.data() + name.size() ? value : 0;
-}
-
 void PlayTap() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayTapSound();
 }
@@ -51,14 +37,14 @@ void PlayTap() {
 void AuthView::Awake() {
     RegisterInstance(*this);
     const Transform& view = GetTransform();
-    introPanel = FindComponent<Panel>(view, "Panels/Intro");
-    modePanel = FindComponent<Panel>(view, "Panels/Mode");
-    yearPanel = FindComponent<Panel>(view, "Panels/Year");
-    monthPanel = FindComponent<Panel>(view, "Panels/Month");
-    namePanel = FindComponent<Panel>(view, "Panels/Name");
-    loginPanel = FindComponent<Panel>(view, "Panels/Login");
-    signupPanel = FindComponent<Panel>(view, "Panels/Signup");
-    treePanel = FindComponent<Panel>(view, "Panels/Tree");
+    introPanel = Account::ChildComponent<Panel>(view, "Panels/Intro");
+    modePanel = Account::ChildComponent<Panel>(view, "Panels/Mode");
+    yearPanel = Account::ChildComponent<Panel>(view, "Panels/Year");
+    monthPanel = Account::ChildComponent<Panel>(view, "Panels/Month");
+    namePanel = Account::ChildComponent<Panel>(view, "Panels/Name");
+    loginPanel = Account::ChildComponent<Panel>(view, "Panels/Login");
+    signupPanel = Account::ChildComponent<Panel>(view, "Panels/Signup");
+    treePanel = Account::ChildComponent<Panel>(view, "Panels/Tree");
 
     Wire("Panels/Intro/GetStartedButton", [this] { HandleGetStartedClick(); });
     Wire("Panels/Intro/HaveAccountButton", [this] { HandleHaveAccountClick(); });
@@ -72,13 +58,14 @@ void AuthView::Awake() {
     Wire("Panels/Name/StartButton", [this] { HandleNameStartClick(); });
 
     WireForm("Login", loginEmailInput, loginPasswordInput, &AuthView::HandleLoginSubmit);
-    forgotLink = FindComponent<platform::ui::Button>(view, "Panels/Login/ForgotLink");
+    forgotLink = Account::ChildComponent<platform::ui::Button>(view, "Panels/Login/ForgotLink");
     Wire("Panels/Login/ForgotLink", [this] { HandleForgotClick(); });
     Wire("Panels/Login/LoginButton", [this] { HandleLoginClick(); });
     Wire("Panels/Login/CreateNewAccountButton", [this] { HandleCreateNewAccountClick(); });
 
     WireForm("Signup", signupEmailInput, signupPasswordInput, &AuthView::HandleSignupSubmit);
-    teacherCheckbox = FindComponent<platform::ui::Toggle>(view, "Panels/Signup/Fields/TeacherCheckbox");
+    teacherCheckbox =
+        Account::ChildComponent<platform::ui::Toggle>(view, "Panels/Signup/Fields/TeacherCheckbox");
     Wire("Panels/Signup/SignupButton", [this] { HandleSignupClick(); });
     Wire("Panels/Signup/HaveAccountButton", [this] { HandleHaveAccountClick(); });
     Wire("Panels/Signup/Terms/TermsLink",
@@ -89,16 +76,17 @@ void AuthView::Awake() {
     Wire("Panels/Tree/ReceiveEmailsButton", [this] { HandleReceiveEmailsClick(true); });
     Wire("Panels/Tree/SkipLink", [this] { HandleReceiveEmailsClick(false); });
 
-    status = FindComponent<Status>(view, "Status");
+    status = Account::ChildComponent<Status>(view, "Status");
 }
 
 void AuthView::Wire(std::string_view path, std::function<void()> handler) {
-    if (Handle<platform::ui::Button> button = FindComponent<platform::ui::Button>(GetTransform(), path))
+    if (Handle<platform::ui::Button> button =
+            Account::ChildComponent<platform::ui::Button>(GetTransform(), path))
         button->OnClick().AddListener(std::move(handler), GetLifetime());
 }
 
 void AuthView::WireField(std::string_view path, Handle<OV_InputField>& field) {
-    field = FindComponent<OV_InputField>(GetTransform(), path);
+    field = Account::ChildComponent<OV_InputField>(GetTransform(), path);
     if (field) field->OnValueChanged().Add(this, &AuthView::HandleFieldChanged);
 }
 
@@ -265,7 +253,7 @@ void AuthView::HandleGridClick(Grid grid, const std::string& buttonName) {
             image->SetColor(
                 Drawn(button->GetGameObject().Name() == buttonName ? Colors::Yellow : Colors::White));
     }
-    (grid == Grid::Year ? childYear : childMonth) = ParseButtonValue(buttonName);
+    (grid == Grid::Year ? childYear : childMonth) = Account::ButtonValue(buttonName);
     platform::core::Forget(ShowAfterGridPause(grid));
 }
 

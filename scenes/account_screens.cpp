@@ -70,23 +70,13 @@ GameObject& MakePanelObject(const std::string& name, GameObject& parent) {
     return panel;
 }
 
-/// A form field of the shell's kind; a password field shows its entry masked.
+/// A form field of the area; a password field shows its entry masked.
 OV_InputField& MakeField(const std::string& name, GameObject& parent, Vector2 position, KeyboardType type,
                          const std::string& placeholder, bool isPassword = false, int limit = 0) {
-    GameObject& object = MakeBox(name, parent, {Width - 100, 120}, position, "KeyboardInput");
-    GameObject& area = platform::ui::CreateUiObject("Text Area", object);
-    RectTransform::Of(area).Stretch();
-    auto& shown = MakeLabel("Text", area, {Width - 140, 110}, "");
-    auto& hint = MakeLabel("Placeholder", area, {Width - 140, 110}, placeholder);
-    auto& input = object.AddComponent<platform::ui::InputField>();
-    input.SetTextComponent(&shown);
-    input.SetPlaceholder(&hint);
-    input.SetCharacterLimit(limit);
-    if (isPassword) input.SetContentType(platform::ui::ContentType::Password);
-    auto& field = object.AddComponent<OV_InputField>();
+    OV_InputField& field =
+        MakeInputField(name, parent, position, {{Width - 100, 120}, "KeyboardInput", "DigitBox"}, placeholder,
+                       limit, isPassword);
     field.KeyboardType = type;
-    field.ValidImage = "KeyboardInput";
-    field.InvalidImage = "DigitBox";
     return field;
 }
 

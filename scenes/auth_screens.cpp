@@ -53,30 +53,9 @@ GameObject& AddButton(const std::string& name, GameObject& parent, Vector2 size,
 /// A form field: the toolkit input with its text and placeholder, styled by OV_InputField.
 GameObject& AddField(const std::string& name, GameObject& parent, Vector2 at, const std::string& hint,
                      int characterLimit, bool isPassword = false) {
-    constexpr Vector2 size{840, 140};
-    GameObject& object = MakeBox(name, parent, size, at, "InputField");
-    GameObject& area = platform::ui::CreateUiObject("Text Area", object);
-    RectTransform::Of(area).Stretch();
-    auto makeText = [&area](const char* textName, std::string text) -> platform::ui::Text& {
-        GameObject& shown = platform::ui::CreateUiObject(textName, area);
-        RectTransform::Of(shown).SetSize({800, 120});
-        auto& label = shown.AddComponent<platform::ui::Text>();
-        label.SetText(std::move(text));
-        label.SetFontSize(56);
-        label.SetRaycastTarget(false);
-        return label;
-    };
-    auto& shown = makeText("Text", "");
-    auto& placeholder = makeText("Placeholder", hint);
-    auto& input = object.AddComponent<platform::ui::InputField>();
-    input.SetTextComponent(&shown);
-    input.SetPlaceholder(&placeholder);
-    input.SetCharacterLimit(characterLimit);
-    if (isPassword) input.SetContentType(platform::ui::ContentType::Password);
-    auto& field = object.AddComponent<OV_InputField>();
-    field.ValidImage = "InputField";
-    field.InvalidImage = "InputFieldInvalid";
-    return object;
+    return MakeInputField(name, parent, at, {{840, 140}, "InputField", "InputFieldInvalid"}, hint,
+                          characterLimit, isPassword)
+        .GetGameObject();
 }
 
 /// A panel over the whole portrait screen; built shown, so that its set-up runs with the view's.

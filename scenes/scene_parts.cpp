@@ -193,6 +193,27 @@ GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size
     return object;
 }
 
+OV_InputField& MakeInputField(const std::string& name, GameObject& parent, Vector2 position,
+                              const FieldStyle& style, const std::string& hint, int characterLimit,
+                              bool isPassword) {
+    GameObject& object = MakeBox(name, parent, style.Size, position, style.ValidSprite);
+    GameObject& area = platform::ui::CreateUiObject("Text Area", object);
+    RectTransform::Of(area).Stretch();
+    const Vector2 textSize{style.Size.x - 40, style.Size.y - 20};
+    auto& shown = MakeLabel("Text", area, textSize, "");
+    auto& placeholder = MakeLabel("Placeholder", area, textSize, hint);
+    for (platform::ui::Text* text : {&shown, &placeholder}) text->SetFontSize(56);
+    auto& input = object.AddComponent<platform::ui::InputField>();
+    input.SetTextComponent(&shown);
+    input.SetPlaceholder(&placeholder);
+    input.SetCharacterLimit(characterLimit);
+    if (isPassword) input.SetContentType(platform::ui::ContentType::Password);
+    auto& field = object.AddComponent<OV_InputField>();
+    field.ValidImage = std::string(style.ValidSprite);
+    field.InvalidImage = std::string(style.InvalidSprite);
+    return field;
+}
+
 AudioManager& MakeAudioManager() {
     return GameObject::Create("AudioManager").AddComponent<AudioManager>();
 }

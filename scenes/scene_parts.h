@@ -79,6 +79,18 @@ platform::ui::Text& MakeLabel(const std::string& name, platform::scene::GameObje
 platform::scene::GameObject& MakeButton(const std::string& name, platform::scene::GameObject& parent,
                                         platform::scene::Vector2 size, platform::scene::Vector2 position,
                                         std::string_view sprite, const std::string& label = {});
+/// The look of a form field: its size and its sprites when valid and invalid.
+struct FieldStyle {
+    platform::scene::Vector2 Size;
+    std::string_view ValidSprite;
+    std::string_view InvalidSprite;
+};
+/// A form field at the anchored `position`: the toolkit input with its texts "Text Area/Text" and
+/// "Text Area/Placeholder" (showing `hint`), styled by OV_InputField; a password field shows its entry
+/// masked.
+OV_InputField& MakeInputField(const std::string& name, platform::scene::GameObject& parent,
+                              platform::scene::Vector2 position, const FieldStyle& style,
+                              const std::string& hint, int characterLimit = 0, bool isPassword = false);
 /// "AudioManager": a service whose lists the caller fills.
 AudioManager& MakeAudioManager();
 
