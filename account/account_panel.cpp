@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "avatar/cub_skeleton.h"
+#include "avatar/cub_card.h"
 #include "backend/auth.h"
 #include "platform/core/task_helpers.h"
 #include "platform/scene/transform.h"
@@ -90,22 +90,10 @@ void AccountPanel::AddCard(const std::shared_ptr<Cub>& cub, int number) {
     if (!parent || !cub) return;
     GameObject& card = platform::scene::Instantiate(CubCardPrefab, *parent);
     card.SetName(fmt::format("Cub{}", number));
-    const auto& root = card.GetTransform();
-    if (GameObject* name = Child(root, "NameText"))
-        if (auto* text = name->GetComponent<platform::ui::Text>()) text->SetText(cub->Name);
-    if (GameObject* avatar = Child(root, "Avatar/Mask/CubUI"))
-        if (auto* skeleton = avatar->GetComponent<CubSkeleton>()) {
-            skeleton->SetupCub(*cub);
-            if (auto* state = skeleton->AnimationState()) state->SetAnimation(0, "buildStill", false);
-        }
-    const std::weak_ptr<Cub> shown = cub;
-    auto click = [this, shown] {
-        if (auto target = shown.lock()) HandleEditCubClick(std::move(target));
-    };
-    for (GameObject* target : {&card, Child(root, "Button")})
-        if (target)
-            if (auto* button = target->GetComponent<platform::ui::Button>())
-                button->OnClick().AddListener(click, GetLifetime());
+    if (auto* shown = card.GetComponent<CubCard>()) {
+        shown->SetupCub(cub);
+        shown->OnClick = [this](const std::shared_ptr<Cub>& tapped) { HandleEditCubClick(tapped); };
+    }
 }
 
 bool AccountPanel::BeginClick() {

@@ -28,8 +28,7 @@ namespace Ostrevan::Account {
 
 class AccountPanel : public Panel {
 public:
-    /// Set with the scene: the prefab of one cub card (a "Button", a "NameText" and the avatar at
-    /// "Avatar/Mask/CubUI").
+    /// Set with the scene: the prefab of one cub card, whose object carries a `CubCard`.
     platform::scene::Prefab CubCardPrefab;
 
     std::function<void()> OnBack, OnSettings, OnCubAdd;

@@ -308,7 +308,9 @@ TEST_F(CubSelector, APassedGateOpensTheAccountAreaAndItsCloseFreesTheScreen) {
     RunMs(1500);
     EXPECT_FALSE(GateOpen());
     EXPECT_GE(NowMs() - passedAt, 200);
-    EXPECT_THAT(opened, ElementsAre("AccountView(none)"));
+    // The scene's own account area is the one shown.
+    EXPECT_TRUE(Object("PortraitCanvas/AccountView").ActiveInHierarchy());
+    EXPECT_THAT(opened, IsEmpty());
     EXPECT_TRUE(PortraitCanvas::IsOpen());
     EXPECT_TRUE(Selector().IsBusy());
     PortraitCanvas::CloseCanvas();

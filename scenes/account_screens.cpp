@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "scenes/cub_selector_screens.h"
 #include "scenes/scene_parts.h"
 #include "shell/ov_input_field.h"
 #include "shell/ov_toggle.h"
@@ -118,20 +119,6 @@ GameObject& MakeAccountModal(const std::string& name, GameObject& parent, float 
     return modal;
 }
 
-void MakeCubCard(GameObject& card) {
-    RectTransform::Of(card).SetSize({Width - 100, 260});
-    card.AddComponent<platform::ui::Image>().SetSprite("CubCard");
-    card.AddComponent<platform::ui::Button>();
-    GameObject& avatar = MakeBox("Avatar", card, {220, 220}, {-(Width - 100) / 2 + 140, 0});
-    GameObject& mask = MakeGroup("Mask", avatar, {220, 220}, {0, 0});
-    mask.AddComponent<platform::ui::RectMask2D>();
-    GameObject& cub = MakeGroup("CubUI", mask, {220, 220}, {0, 0});
-    cub.AddComponent<platform::anim::UiSkeleton>(CubSkeleton::SkeletonName);
-    cub.AddComponent<CubSkeleton>();
-    MakeLabel("NameText", card, {460, 120}, "").SetFontSize(60);
-    MakeButton("Button", card, {200, 100}, {(Width - 100) / 2 - 130, 0}, "AccountButton", "Edit");
-}
-
 void MakeAccountPanel(GameObject& panels) {
     GameObject& panel = MakePanelObject("Account", panels);
     MakeButton("BackButton", panel, {140, 120}, {-440, 880}, "ButtonBack");
@@ -166,7 +153,7 @@ void MakeAccountPanel(GameObject& panels) {
     MakeButton("CreateCubButton", placeholder, {600, 120}, {0, -100}, "AccountButton", "Create a cub");
 
     panel.AddComponent<Account::AccountPanel>().CubCardPrefab =
-        platform::scene::Prefab("CubCard", [](GameObject& card) { MakeCubCard(card); });
+        platform::scene::Prefab("CubCard", BuildCubCard);
 }
 
 void MakeRemoveCubModal(GameObject& parent) {

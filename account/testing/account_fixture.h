@@ -57,9 +57,12 @@ protected:
         platform::scene::SceneManager::RegisterScene(Scenes::UISceneName, [](platform::scene::Scene& scene) {
             Scenes::BuildUIScene(scene);
             for (platform::scene::GameObject* root : scene.GetRootGameObjects())
-                if (root->Name() == "Canvas")
+                if (root->Name() == "Canvas") {
+                    auto& navigator = root->GetTransform().Find("ViewManager")->GetGameObject();
+                    // Stand-ins for the cub screens the scene does not hold yet.
                     for (const char* name : {"CubCreatorView", "CubSelectorView"})
-                        MakeView(name, root->GetTransform().Find("ViewManager")->GetGameObject());
+                        if (!navigator.GetTransform().Find(name)) MakeView(name, navigator);
+                }
         });
         auto load = platform::scene::SceneManager::LoadSceneAsync(Scenes::UISceneName);
         ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
