@@ -175,24 +175,6 @@ GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardS
     return modal;
 }
 
-platform::ui::Text& MakeLabel(const std::string& name, GameObject& parent, Vector2 size, std::string text) {
-    GameObject& object = platform::ui::CreateUiObject(name, parent);
-    RectTransform::Of(object).SetSize(size);
-    auto& label = object.AddComponent<platform::ui::Text>();
-    label.SetText(std::move(text));
-    // Labels are drawn, not tapped: the key or button under them takes the touch.
-    label.SetRaycastTarget(false);
-    return label;
-}
-
-GameObject& MakeButton(const std::string& name, GameObject& parent, Vector2 size, Vector2 position,
-                       std::string_view sprite, const std::string& label) {
-    GameObject& object = MakeBox(name, parent, size, position, sprite);
-    object.AddComponent<platform::ui::Button>();
-    if (!label.empty()) MakeLabel("Label", object, size, label);
-    return object;
-}
-
 OV_InputField& MakeInputField(const std::string& name, GameObject& parent, Vector2 position,
                               const FieldStyle& style, const std::string& hint, int characterLimit,
                               bool isPassword) {

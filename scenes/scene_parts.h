@@ -72,13 +72,6 @@ OV_InputField& MakeNameInput(platform::scene::GameObject& parent, platform::scen
 platform::scene::GameObject& MakeModal(const std::string& name, platform::scene::GameObject& parent,
                                        platform::scene::Vector2 cardSize, std::string_view cardSprite,
                                        platform::scene::GameObject*& card);
-/// A text label of `size` under `parent`; labels take no taps (the control under them does).
-platform::ui::Text& MakeLabel(const std::string& name, platform::scene::GameObject& parent,
-                              platform::scene::Vector2 size, std::string text);
-/// A button of `size` at the anchored `position`, in `sprite`, with its "Label" when one is given.
-platform::scene::GameObject& MakeButton(const std::string& name, platform::scene::GameObject& parent,
-                                        platform::scene::Vector2 size, platform::scene::Vector2 position,
-                                        std::string_view sprite, const std::string& label = {});
 /// The look of a form field: its size and its sprites when valid and invalid.
 struct FieldStyle {
     platform::scene::Vector2 Size;
