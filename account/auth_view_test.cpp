@@ -76,7 +76,6 @@ protected:
 
     static bool Busy() { return AuthView::Instance()->IsBusy(); }
     static std::string Path(const std::string& path) { return fmt::format("{}/{}", Panels, path); }
-    static GameObject& Object(const std::string& path) { return platform::ui::UiDriver::FindObject(path); }
     static OV_InputField& Field(const std::string& path) {
         return *Object(Path(path)).GetComponent<OV_InputField>();
     }

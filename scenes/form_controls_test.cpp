@@ -53,8 +53,6 @@ protected:
     static std::string GatePath(bool portrait) {
         return portrait ? "PortraitCanvas/GuardModal" : "Canvas/GuardModal";
     }
-    static GameObject& Object(const std::string& path) { return platform::ui::UiDriver::FindObject(path); }
-    static bool Shown(const std::string& path) { return Object(path).ActiveInHierarchy(); }
     static void ShowPortraitCanvas() { Object("PortraitCanvas").SetActive(true); }
     /// The wrong-field-type warnings so far, without the log's prefix.
     std::vector<std::string> TypeWarnings() const {

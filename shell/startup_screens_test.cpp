@@ -135,7 +135,6 @@ protected:
             if (sound.name == name) return sound;
         throw std::runtime_error("no sound " + name);
     }
-    static GameObject& Object(const std::string& path) { return platform::ui::UiDriver::FindObject(path); }
     /// The portrait canvas's shown view, or "closed".
     static std::string ShownPortraitView() {
         if (!PortraitCanvas::IsOpen() || !PortraitCanvas::Instance()->ActiveView()) return "closed";
@@ -145,9 +144,6 @@ protected:
         std::size_t count = 0;
         for (const auto& opened : ScreensOpened()) count += opened == screen + " from UIScene";
         return count;
-    }
-    static float Alpha(const std::string& path) {
-        return Object(path).GetComponent<platform::ui::CanvasGroup>()->Alpha();
     }
     static float ScaleX(const std::string& path) { return Object(path).GetTransform().LocalScale().x; }
     /// Clicks (press, then release a frame later) so that the release lands at `ms`.

@@ -87,16 +87,6 @@ protected:
     }
 
     // ---- what is seen ----
-    static platform::scene::GameObject& Object(const std::string& path) {
-        return platform::ui::UiDriver::FindObject(path);
-    }
-    static bool Shown(const std::string& path) { return Object(path).ActiveInHierarchy(); }
-    static float Alpha(const std::string& path) {
-        return Object(path).GetComponent<platform::ui::CanvasGroup>()->Alpha();
-    }
-    static std::string TextOf(const std::string& path) {
-        return Object(path).GetComponent<platform::ui::Text>()->GetText();
-    }
     static OV_InputField& Field(const std::string& path) {
         return *Object(path).GetComponent<OV_InputField>();
     }

@@ -72,16 +72,6 @@ protected:
         return shownAt;
     }
 
-    static platform::scene::GameObject& Object(const std::string& path) {
-        return platform::ui::UiDriver::FindObject(path);
-    }
-    static bool Shown(const std::string& path) { return Object(path).ActiveInHierarchy(); }
-    static float Alpha(const std::string& path) {
-        return Object(path).GetComponent<platform::ui::CanvasGroup>()->Alpha();
-    }
-    static std::string TextOf(const std::string& path) {
-        return Object(path).GetComponent<platform::ui::Text>()->GetText();
-    }
     /// Whether an error line went straight to the engine log (the navigator's lookups write there).
     bool EngineLogged(const std::string& text) const {
         for (const std::string& line : EngineLines(platform::core::LogLevel::Error))

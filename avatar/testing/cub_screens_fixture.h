@@ -116,9 +116,6 @@ protected:
         return looks;
     }
 
-    static platform::scene::GameObject& Object(const std::string& path) {
-        return platform::ui::UiDriver::FindObject(path);
-    }
     static std::vector<std::int64_t> PlaysOf(const std::string& clip) {
         std::vector<std::int64_t> out;
         for (const auto& play : platform::media::AudioLog::Current().Plays())

@@ -25,6 +25,8 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_test_driver.h"
 #include "platform/ui/ui_test_fixture.h"
 #include "shell/curtain_transition.h"
 #include "shell/fade_transition.h"
@@ -80,6 +82,19 @@ protected:
         SetFrameMs(1);
         StartCloud();
         UseShippedContent();
+    }
+
+    // ---- what is seen, by object path from the scene root ----
+    static platform::scene::GameObject& Object(const std::string& path) {
+        return platform::ui::UiDriver::FindObject(path);
+    }
+    static bool Shown(const std::string& path) { return Object(path).ActiveInHierarchy(); }
+    /// The alpha of the object's canvas group.
+    static float Alpha(const std::string& path) {
+        return Object(path).GetComponent<platform::ui::CanvasGroup>()->Alpha();
+    }
+    static std::string TextOf(const std::string& path) {
+        return Object(path).GetComponent<platform::ui::Text>()->GetText();
     }
 
     /// A full-screen view tagged "UIView" under `parent`.
