@@ -212,8 +212,9 @@ protected:
     /// Signed in to an account holding the device's cub, its reward list held before its first snapshot.
     std::shared_ptr<Cub> StartSignedInWaiting(bool withDirector = false) {
         SignedInEarlier(Staff("ann"), {"Mia"});
-        // The splash's cub route leads elsewhere; the hub is opened over whatever it reached.
+        // The hub opens over the screen the splash's cub route reached.
         Start("SplashView", DirectorSetUp(withDirector));
+        EXPECT_TRUE(RunUntil([] { return ShownViews() != std::vector<std::string>{"SplashView"}; }));
         RunMs(3000);
         if (withDirector) ListenToDirector();
         EXPECT_EQ(Auth::Status(), AuthStatus::Authed);
