@@ -4,6 +4,7 @@
 #include "scenes/auth_screens.h"
 #include "scenes/cub_selector_screens.h"
 #include "scenes/cub_creator_screens.h"
+#include "scenes/cub_hub_screens.h"
 #include "scenes/form_controls.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -25,6 +26,7 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeStartupViews(views);
     MakeCubSelectorViews(views);
     MakeCubCreatorViews(views);
+    MakeCubHubViews(views);
 
     auto& portrait = MakePortraitCanvas();
     MakeAuthViews(portrait);
