@@ -4,6 +4,7 @@
 #include "scenes/cub_selector_screens.h"
 #include "scenes/cub_creator_screens.h"
 #include "scenes/form_controls.h"
+#include "scenes/ladder_screens.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
 #include "scenes/startup_screens.h"
@@ -24,6 +25,8 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeStartupViews(views);
     MakeCubSelectorViews(views);
     MakeCubCreatorViews(views);
+    // The star ladder.
+    MakeLadderScreens(views);
 
     auto& portrait = MakePortraitCanvas();
     MakeAuthViews(portrait);
