@@ -26,6 +26,14 @@ void Ladder::Awake() {
     starCard = FindChildComponent<StarCard>(root, "Viewport/Content/StarCard");
     starCardLeft = FindChildComponent<StarCard>(root, "StarCardLeft");
     starCardRight = FindChildComponent<StarCard>(root, "StarCardRight");
+    // The copies are hidden from the start and may never be set up themselves: the ladder writes the
+    // counts and the alpha.
+    const char* countPaths[] = {"Viewport/Content/StarCard/Count", "StarCardLeft/Count",
+                                "StarCardRight/Count"};
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = FindChildComponent<platform::ui::Text>(root, countPaths[i]);
+    if (GameObject* card = FindChild(root, "Viewport/Content/StarCard"))
+        starCardCanvas = &card->GetOrAddComponent<platform::ui::CanvasGroup>();
     for (StarCard* copy : {starCardLeft.Get(), starCardRight.Get()}) {
         if (!copy) continue;
         copy->OnClick = [this] { ScrollToMiddle(ScrollBackSeconds); };
@@ -76,8 +84,8 @@ void Ladder::RefreshStarCount(const Cub& cub) {
 }
 
 void Ladder::SetAllCounts(int value) {
-    for (StarCard* card : {starCard.Get(), starCardLeft.Get(), starCardRight.Get()})
-        if (card) card->SetCount(value);
+    for (const platform::scene::Handle<platform::ui::Text>& count : counts)
+        if (platform::ui::Text* text = count.Get()) text->SetText(fmt::format("{}", value));
 }
 
 float Ladder::CalculateContentTargetX() const {
@@ -110,7 +118,7 @@ void Ladder::Update() {
     const bool right = inStrip > starCardRight->GetTransform().Position().x;
     starCardLeft->GetGameObject().SetActive(left);
     starCardRight->GetGameObject().SetActive(right);
-    starCard->SetVisible(!left && !right);
+    if (platform::ui::CanvasGroup* canvas = starCardCanvas.Get()) canvas->SetAlpha(left || right ? 0 : 1);
 }
 
 void Ladder::HandleRewardClick(RewardCard& card) {

@@ -7,6 +7,7 @@
 // ("StarCardLeft" or "StarCardRight", outside the strip); a tap on a copy scrolls back to the middle
 // (once at a time). Taps on the cards go to `OnRewardSelected` and `OnPresentSelected`.
 
+#include <array>
 #include <functional>
 
 #include "avatar/ladder_cards.h"
@@ -56,6 +57,9 @@ private:
     platform::scene::Handle<StarCard> starCard;
     platform::scene::Handle<StarCard> starCardLeft;
     platform::scene::Handle<StarCard> starCardRight;
+    /// The "Count" of the strip's star card and of its two copies.
+    std::array<platform::scene::Handle<platform::ui::Text>, 3> counts;
+    platform::scene::Handle<platform::ui::CanvasGroup> starCardCanvas;
     bool isReady = false;
     bool isAutoScrolling = false;
 };
