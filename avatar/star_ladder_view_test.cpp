@@ -269,5 +269,49 @@ TEST_F(LadderTest, OpenedWithoutABackActionBackLogsAndStays) {
     EXPECT_TRUE(Shown(Modals + "/RewardModal"));
 }
 
+TEST_F(LadderTest, SignedInAnOpeningOvertakenWhileItWaitsForTheRewardsStopsThere) {
+    SignedInEarlier(Staff("ann"));
+    Start("CubCreatorView");
+    platform::scene::GameObject::Create("LocationManager").AddComponent<LocationManager>();
+    ASSERT_EQ(Auth::Status(), AuthStatus::Authed);
+    auto created = CubStore::CreateCub("Mia", 2019, 5);
+    ASSERT_TRUE(Await(created));
+    std::shared_ptr<Cub> cub = created.Result();
+    ASSERT_NE(cub, nullptr);
+    CubStore::SetSelectedCub(cub);
+    RunMs(200);
+    int opened = 0;
+    struct Listener : platform::scene::Component {
+        int* opened = nullptr;
+        void Opened() { ++*opened; }
+    };
+    auto& listener = platform::scene::GameObject::Create("Host").AddComponent<Listener>();
+    listener.opened = &opened;
+    LocationManager::Instance()->CutsceneOpened().Add(&listener, &Listener::Opened);
+
+    // The rewards wait for a first snapshot that has not come; back leaves meanwhile.
+    cub->Rewards.Stop();
+    Open();
+    EXPECT_THAT(Children(Content + "/Presents"), ::testing::IsEmpty());
+    driver.Click(View + "/BackButton");
+    WaitUncovered("IntroVideoView");
+    EXPECT_EQ(backs, 1);
+    // The wait ends (cancelled): the hidden screen is left as it was and the location keeps its sound.
+    cub->Rewards.Stop();
+    RunMs(100);
+    EXPECT_THAT(Children(Content + "/Presents"), ::testing::IsEmpty());
+    EXPECT_EQ(opened, 0);
+
+    // A wait that ends cancelled while the screen is shown is logged and the strip is built from the
+    // list as it is.
+    Open();
+    cub->Rewards.Stop();
+    RunMs(100);
+    EXPECT_TRUE(
+        Logged(Error("LadderView.OnViewOpen() rewards not loaded (cancelled): showing the list as it is")));
+    EXPECT_EQ(Children(Content + "/Presents").size(), 8u);
+    EXPECT_EQ(opened, 1);
+}
+
 }  // namespace
 }  // namespace Ostrevan::testing
