@@ -49,25 +49,11 @@ void RewardCard::Init(const Ostrevan::Reward& reward) {
         background->SetColor(Drawn(RewardContent::BackgroundOf(reward.Type)));
     platform::ui::Image* picture = shown < pictures.size() ? pictures[shown].Get() : nullptr;
     if (!picture) return;
-    switch (reward.Type) {
-        case RewardType::Badge:
-            picture->SetSprite(RewardSprites::GetBadgeSprite(reward.BadgeId));
-            break;
-        case RewardType::Card:
-            picture->SetSprite(RewardSprites::GetCardSprite(reward.CardId));
-            break;
-        case RewardType::Outfit:
-            picture->SetSprite(RewardSprites::GetOutfitSprite(reward.OutfitId));
-            picture->SetNativeSize();
-            platform::ui::RectTransform::Of(picture->GetGameObject())
-                .SetAnchoredPosition(RewardContent::OutfitAnchor(reward.OutfitId));
-            break;
-        case RewardType::Stars:
-            picture->SetSprite(RewardSprites::GetStarSprite(reward.StarsId));
-            break;
-        case RewardType::Tree:
-            picture->SetSprite(RewardSprites::GetTreeSprite(reward.TreeId));
-            break;
+    picture->SetSprite(RewardSprites::GetRewardSprite(reward));
+    if (reward.Type == RewardType::Outfit) {
+        picture->SetNativeSize();
+        platform::ui::RectTransform::Of(picture->GetGameObject())
+            .SetAnchoredPosition(RewardContent::OutfitAnchor(reward.OutfitId));
     }
 }
 
