@@ -135,7 +135,7 @@ TEST_F(HubTest, EachButtonOpensItsScreenWhoseBackReturnsWithoutVoiceOverKeepingT
         {"ViewButtons/BadgeCollectionButton", "BadgeCollectionView",
          "Canvas/ViewManager/BadgeCollectionView/BackButton"},
         {"ViewButtons/TreeCollectionButton", "TreeCollectionView", nullptr},
-        {"StarButton", "LadderView", nullptr},
+        {"StarButton", "LadderView", "Canvas/ViewManager/LadderView/BackButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -43,4 +43,20 @@ std::string RewardSprites::GetTreeSprite(TreeId treeId) {
     return SpriteAt(&RewardSprites::Trees, treeId, "Tree");
 }
 
+std::string RewardSprites::GetRewardSprite(const Reward& reward) {
+    switch (reward.Type) {
+        case RewardType::Badge:
+            return GetBadgeSprite(reward.BadgeId);
+        case RewardType::Card:
+            return GetCardSprite(reward.CardId);
+        case RewardType::Outfit:
+            return GetOutfitSprite(reward.OutfitId);
+        case RewardType::Stars:
+            return GetStarSprite(reward.StarsId);
+        case RewardType::Tree:
+            return GetTreeSprite(reward.TreeId);
+    }
+    return {};
+}
+
 }  // namespace Ostrevan

@@ -10,6 +10,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/single_instance.h"
+#include "state/reward.h"
 #include "state/reward_ids.h"
 
 namespace Ostrevan {
@@ -29,6 +30,8 @@ public:
     static std::string GetOutfitSprite(OutfitId outfitId);
     static std::string GetStarSprite(StarsId starsId);
     static std::string GetTreeSprite(TreeId treeId);
+    /// The picture of a reward: the lookup of its type at its id.
+    static std::string GetRewardSprite(const Reward& reward);
 
 protected:
     void Awake() override;

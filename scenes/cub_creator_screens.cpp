@@ -40,13 +40,6 @@ namespace {
 constexpr const char* creatorSounds[] = {"CubCreator1",    "CubEditor",        "CubCreatorSkinCreate",
                                          "CubCreatorHead", "CubCreatorOutfit", "CubCreator5"};
 
-GameObject& MakeRect(const std::string& name, GameObject& parent, Vector2 size, Vector2 position) {
-    GameObject& object = platform::ui::CreateUiObject(name, parent);
-    RectTransform::Of(object).SetSize(size);
-    RectTransform::Of(object).SetAnchoredPosition(position);
-    return object;
-}
-
 /// A cub avatar "CubLargeUI" (or `name`) of `size` under `parent`.
 GameObject& MakeAvatar(GameObject& parent, Vector2 size, Vector2 position,
                        const std::string& name = "CubLargeUI") {
@@ -167,25 +160,6 @@ void MakeRewardPictures(GameObject& holder, float size) {
             ->SetRaycastTarget(false);
 }
 
-void MakeRewardContent(GameObject& view) {
-    GameObject& content = MakeRect("RewardContent", view, {1000, 1000}, {0, 0});
-    content.AddComponent<platform::ui::CanvasGroup>();
-    GameObject& rays = MakeBox("Rays", content, {1400, 1400}, {0, 60}, "RewardRays");
-    rays.GetComponent<platform::ui::Image>()->SetRaycastTarget(false);
-    rays.AddComponent<ShaderRays>();
-    GameObject& image = MakeRect("Image", content, {600, 600}, {0, 80});
-    MakeRewardPictures(image, 600);
-    auto& title = MakeLabel("Title", content, {1200, 140}, "");
-    title.SetFontSize(90);
-    RectTransform::Of(title.GetGameObject()).SetAnchoredPosition({0, 460});
-    GameObject& footer = MakeRect("Footer", content, {1000, 200}, {0, -430});
-    footer.AddComponent<platform::ui::CanvasGroup>();
-    GameObject& counter = MakeBox("Counter", footer, {300, 140}, {0, 0}, "RewardCounter");
-    MakeLabel("Count", counter, {260, 120}, "0").SetFontSize(80);
-    MakeButton("SignupButton", footer, {360, 120}, {380, 0}, "SignupButton", "Sign up");
-    content.AddComponent<RewardContent>();
-}
-
 void MakeRewardCards(GameObject& view) {
     GameObject& cards = MakeRect("Cards", view, {1920, 1080}, {0, 0});
     RectTransform::Of(cards).Stretch();
@@ -238,6 +212,25 @@ void MakeRewardSprites() {
 }
 
 }  // namespace
+
+void MakeRewardContent(GameObject& parent) {
+    GameObject& content = MakeRect("RewardContent", parent, {1000, 1000}, {0, 0});
+    content.AddComponent<platform::ui::CanvasGroup>();
+    GameObject& rays = MakeBox("Rays", content, {1400, 1400}, {0, 60}, "RewardRays");
+    rays.GetComponent<platform::ui::Image>()->SetRaycastTarget(false);
+    rays.AddComponent<ShaderRays>();
+    GameObject& image = MakeRect("Image", content, {600, 600}, {0, 80});
+    MakeRewardPictures(image, 600);
+    auto& title = MakeLabel("Title", content, {1200, 140}, "");
+    title.SetFontSize(90);
+    RectTransform::Of(title.GetGameObject()).SetAnchoredPosition({0, 460});
+    GameObject& footer = MakeRect("Footer", content, {1000, 200}, {0, -430});
+    footer.AddComponent<platform::ui::CanvasGroup>();
+    GameObject& counter = MakeBox("Counter", footer, {300, 140}, {0, 0}, "RewardCounter");
+    MakeLabel("Count", counter, {260, 120}, "0").SetFontSize(80);
+    MakeButton("SignupButton", footer, {360, 120}, {380, 0}, "SignupButton", "Sign up");
+    content.AddComponent<RewardContent>();
+}
 
 std::vector<std::string> RewardSpriteNames(std::string_view type) {
     if (type == "Badge") return SpriteNames<BadgeId>(type);

@@ -164,6 +164,13 @@ OV_InputField& MakeNameInput(GameObject& parent, Vector2 size, Vector2 position,
     return field;
 }
 
+GameObject& MakeRect(const std::string& name, GameObject& parent, Vector2 size, Vector2 position) {
+    GameObject& object = platform::ui::CreateUiObject(name, parent);
+    RectTransform::Of(object).SetSize(size);
+    RectTransform::Of(object).SetAnchoredPosition(position);
+    return object;
+}
+
 GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardSize,
                       std::string_view cardSprite, GameObject*& card) {
     GameObject& modal = platform::ui::CreateUiObject(name, parent);

@@ -50,6 +50,9 @@ platform::scene::GameObject& MakeCurtainTransition(const std::string& name,
 void MakeLocationTransitions(platform::scene::GameObject& parent);
 /// "PortraitCanvas" (a root canvas above the landscape views) with its "FadeTransitionPortrait".
 platform::scene::GameObject& MakePortraitCanvas();
+/// An empty rectangle of `size` at the anchored `position` under `parent`.
+platform::scene::GameObject& MakeRect(const std::string& name, platform::scene::GameObject& parent,
+                                      platform::scene::Vector2 size, platform::scene::Vector2 position);
 /// An image of `size` at the anchored `position` under `parent`, showing `sprite` when one is named.
 platform::scene::GameObject& MakeBox(const std::string& name, platform::scene::GameObject& parent,
                                      platform::scene::Vector2 size, platform::scene::Vector2 position,

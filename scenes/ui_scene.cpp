@@ -6,6 +6,7 @@
 #include "scenes/cub_creator_screens.h"
 #include "scenes/cub_hub_screens.h"
 #include "scenes/form_controls.h"
+#include "scenes/ladder_screens.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
 #include "scenes/startup_screens.h"
@@ -27,6 +28,8 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeCubSelectorViews(views);
     MakeCubCreatorViews(views);
     MakeCubHubViews(views);
+    // The star ladder.
+    MakeLadderScreens(views);
 
     auto& portrait = MakePortraitCanvas();
     MakeAuthViews(portrait);
