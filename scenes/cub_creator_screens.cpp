@@ -73,19 +73,7 @@ void MakeScroller(GameObject& panel, Vector2 size, Vector2 position) {
     GameObject& scroller = MakeRect("Scroller", panel, size, position);
     scroller.AddComponent<platform::ui::Image>().SetColor({1, 1, 1, 0});
     scroller.AddComponent<platform::ui::RectMask2D>();
-    GameObject& content = MakeRect("Content", scroller, {size.x, size.y}, {0, 0});
-    auto& contentRect = RectTransform::Of(content);
-    contentRect.SetAnchors({0.5f, 1}, {0.5f, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetAnchoredPosition({0, 0});
-    auto& grid = content.AddComponent<platform::ui::GridLayoutGroup>();
-    grid.CellSize = {300, 300};
-    grid.Spacing = {24, 24};
-    grid.Constraint = platform::ui::GridConstraint::FixedColumnCount;
-    grid.ConstraintCount = 3;
-    grid.ChildAlignment = platform::ui::TextAnchor::UpperCenter;
-    content.AddComponent<platform::ui::ContentSizeFitter>().VerticalFit =
-        platform::ui::FitMode::PreferredSize;
+    RectTransform& contentRect = MakeGridContent(scroller, size, {300, 300}, 3);
     auto& scroll = scroller.AddComponent<platform::ui::ScrollRect>();
     scroll.Content = &contentRect;
     scroll.Horizontal = false;

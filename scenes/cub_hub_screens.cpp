@@ -27,13 +27,6 @@ using platform::ui::RectTransform;
 
 namespace {
 
-GameObject& MakeRect(const std::string& name, GameObject& parent, Vector2 size, Vector2 position) {
-    GameObject& object = platform::ui::CreateUiObject(name, parent);
-    RectTransform::Of(object).SetSize(size);
-    RectTransform::Of(object).SetAnchoredPosition(position);
-    return object;
-}
-
 void MakeHub(GameObject& views) {
     GameObject& view = MakeView("CubHubView", views);
     view.AddComponent<platform::ui::Image>().SetSprite("CubHubBackground");
@@ -81,20 +74,9 @@ void MakeCollection(GameObject& views, const char* name, const char* cell, Vecto
     GameObject& viewport = MakeRect("Viewport", collection, {1600, 860}, {0, 0});
     viewport.AddComponent<platform::ui::Image>().SetColor({1, 1, 1, 0});
     viewport.AddComponent<platform::ui::RectMask2D>();
-    GameObject& content = MakeRect("Content", viewport, {1600, 860}, {0, 0});
-    auto& contentRect = RectTransform::Of(content);
-    contentRect.SetAnchors({0.5f, 1}, {0.5f, 1});
-    contentRect.SetPivot({0.5f, 1});
-    auto& grid = content.AddComponent<platform::ui::GridLayoutGroup>();
-    grid.CellSize = cellSize;
-    grid.Spacing = {24, 24};
-    grid.Constraint = platform::ui::GridConstraint::FixedColumnCount;
-    grid.ConstraintCount = columns;
-    grid.ChildAlignment = platform::ui::TextAnchor::UpperCenter;
-    content.AddComponent<platform::ui::ContentSizeFitter>().VerticalFit =
-        platform::ui::FitMode::PreferredSize;
+    RectTransform& content = MakeGridContent(viewport, {1600, 860}, cellSize, columns);
     auto& scroll = collection.AddComponent<platform::ui::ScrollRect>();
-    scroll.Content = &contentRect;
+    scroll.Content = &content;
     scroll.Horizontal = false;
     view.AddComponent<View>().CellTemplate = CellTemplate(cell, cellSize);
 }

@@ -5,6 +5,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/content_size_fitter.h"
+#include "platform/ui/grid_layout_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
@@ -169,6 +171,23 @@ GameObject& MakeRect(const std::string& name, GameObject& parent, Vector2 size, 
     RectTransform::Of(object).SetSize(size);
     RectTransform::Of(object).SetAnchoredPosition(position);
     return object;
+}
+
+RectTransform& MakeGridContent(GameObject& parent, Vector2 size, Vector2 cellSize, int columns) {
+    GameObject& content = MakeRect("Content", parent, size, {0, 0});
+    auto& rect = RectTransform::Of(content);
+    rect.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetAnchoredPosition({0, 0});
+    auto& grid = content.AddComponent<platform::ui::GridLayoutGroup>();
+    grid.CellSize = cellSize;
+    grid.Spacing = {24, 24};
+    grid.Constraint = platform::ui::GridConstraint::FixedColumnCount;
+    grid.ConstraintCount = columns;
+    grid.ChildAlignment = platform::ui::TextAnchor::UpperCenter;
+    content.AddComponent<platform::ui::ContentSizeFitter>().VerticalFit =
+        platform::ui::FitMode::PreferredSize;
+    return rect;
 }
 
 GameObject& MakeModal(const std::string& name, GameObject& parent, Vector2 cardSize,

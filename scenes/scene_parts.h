@@ -69,6 +69,12 @@ platform::scene::GameObject& MakeButton(const std::string& name, platform::scene
 OV_InputField& MakeNameInput(platform::scene::GameObject& parent, platform::scene::Vector2 size,
                              platform::scene::Vector2 position, float fontSize,
                              std::string_view invalidImage);
+/// "Content" under `parent`: anchored and pivoted at its top centre, laying its cells of `cellSize` out
+/// in `columns` centred columns 24 apart, and growing downward with them; the caller's scroll view
+/// moves it.
+platform::ui::RectTransform& MakeGridContent(platform::scene::GameObject& parent,
+                                             platform::scene::Vector2 size, platform::scene::Vector2 cellSize,
+                                             int columns);
 /// A modal of the shell's kind (its own set-up hides it): a full-screen backdrop with its canvas group,
 /// and its card "Container" of `cardSize` in `cardSprite`, which keeps its clicks from the backdrop;
 /// `card` is set to the card.
