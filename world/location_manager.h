@@ -10,6 +10,7 @@
 #include "platform/core/event.h"
 #include "platform/scene/component.h"
 #include "platform/scene/single_instance.h"
+#include "world/scene_state.h"
 
 namespace Ostrevan {
 
@@ -18,6 +19,10 @@ class LocationManager : public platform::scene::Component,
 public:
     platform::core::Event<>& CutsceneOpened() { return cutsceneOpened; }
     platform::core::Event<>& CutsceneClosed() { return cutsceneClosed; }
+
+    /// The scene's state; a new director starts in `Exploring`.
+    Ostrevan::SceneState SceneState() const { return sceneState; }
+    void SetSceneState(Ostrevan::SceneState state) { sceneState = state; }
 
     static void OnCutsceneOpened();
     static void OnCutsceneClosed();
@@ -28,6 +33,7 @@ protected:
 private:
     platform::core::EventSource<> cutsceneOpened;
     platform::core::EventSource<> cutsceneClosed;
+    Ostrevan::SceneState sceneState = Ostrevan::SceneState::Exploring;
 };
 
 }  // namespace Ostrevan

@@ -9,6 +9,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/single_instance.h"
+#include "platform/scene/vector.h"
 
 namespace Ostrevan {
 
@@ -16,6 +17,12 @@ class Player1 : public platform::scene::Component, public platform::scene::Singl
 public:
     static bool IsPlayer(const platform::physics::Collider2D& collider);
     static bool IsCollectionCollider(const platform::physics::Collider2D& collider);
+
+    /// Keeps the avatar's world position for the rest of the run (it outlives the scene): the director
+    /// saves it when a hotspot's activity opens. Nothing without an avatar.
+    static void SavePosition();
+    /// Puts the avatar back at the saved position; nothing when none was saved (or it was the origin).
+    static void RestoreSavedPosition();
 
 protected:
     void Awake() override;
