@@ -10,7 +10,7 @@
 #include "platform/core/event.h"
 #include "platform/scene/component.h"
 #include "platform/scene/single_instance.h"
-#include "world/scene_state.h"
+#include "state/enums.h"
 
 namespace Ostrevan {
 
