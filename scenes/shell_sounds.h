@@ -13,14 +13,17 @@ namespace Ostrevan::Scenes {
 
 /// The scene's own sounds of "UIScene" that the shell's screens play: the splash, the welcome screen,
 /// the prompts, the countdown, the parental gate, the sign-in's tree step, the music of the start-up and
-/// grown-up screens, the cub selector's voice-over and the reward view's star count-up.
-inline constexpr std::array<std::string_view, 13> UISceneSoundNames = {
+/// grown-up screens, the cub selector's voice-over, the reward view's star count-up and the cub
+/// button's punch-in.
+inline constexpr std::array<std::string_view, 14> UISceneSoundNames = {
     "Logo",           "MusicUI",      "MusicIntro", "Celebration", "Welcome",     "StayInTheLoop",
     "LocationTahiti", "GrabAGrownUp", "ErrorSound", "Countdown",   "ProtectATree",
     // The cub selector.
     "CubSelectorVO",
     // The reward view.
-    "StarReveal"};
+    "StarReveal",
+    // The cub button's punch-in.
+    "RevealBoing"};
 
 /// Fills a sound service with the shell's lists: `sceneSounds` as its own sounds, then the tap, the
 /// confirmation sounds and one two-part reward sound per reward type.
