@@ -21,6 +21,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/portrait_canvas.h"
 #include "shell/view_manager.h"
@@ -170,6 +171,12 @@ void ExpectView(Play&, const Step& step) {
     if (shown != step.text) throw ScriptFailure("shown is " + shown);
 }
 
+void ExpectText(Play&, const Step& step) {
+    const auto* label = ActiveObject(step.path).GetComponent<platform::ui::Text>();
+    if (!label) throw ScriptFailure("no text at " + step.path);
+    if (label->GetText() != step.text) throw ScriptFailure("shows \"" + label->GetText() + "\"");
+}
+
 void ExpectLog(Play&, const Step& step) {
     if (!platform::core::RunContext::Current().Log().Contains(step.text))
         throw ScriptFailure("no log line contains it");
@@ -209,6 +216,7 @@ constexpr std::array Commands{
     Command{"type", Shape::PathText, &Type},
     Command{"key", Shape::Word, &PressKey},
     Command{"expect-view", Shape::Word, &ExpectView},
+    Command{"expect-text", Shape::PathText, &ExpectText},
     Command{"expect-log", Shape::Text, &ExpectLog},
     Command{"expect-file", Shape::Text, &ExpectFile},
     Command{"snapshot", Shape::Text, &Snapshot},

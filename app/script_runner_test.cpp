@@ -102,6 +102,12 @@ TEST_F(Scripts, AStepThatFailsStopsTheScriptAtItsLine) {
          "t.script:1: expect-log never written: no log line contains it"},
         {"expect-view IntroVideoView\nclick Canvas/Go",
          "t.script:1: expect-view IntroVideoView: shown is none"},
+        {"expect-text Canvas/Name/Text Bo\nclick Canvas/Go",
+         "t.script:1: expect-text Canvas/Name/Text Bo: shows \"\""},
+        {"expect-text Canvas/Go Go\nclick Canvas/Go",
+         "t.script:1: expect-text Canvas/Go Go: no text at Canvas/Go"},
+        {"expect-text Canvas/Hidden Go\nclick Canvas/Go",
+         "t.script:1: expect-text Canvas/Hidden Go: Canvas/Hidden is inactive"},
         {"expect-file saves/cubs.bin\nclick Canvas/Go",
          "t.script:1: expect-file saves/cubs.bin: no file at " + (folder / "saves/cubs.bin").string()},
     };
@@ -134,6 +140,7 @@ TEST_F(Scripts, StepsDriveTheInputLayerOnTheVirtualClockAndExpectationsThatHoldP
                    "type Canvas/Name Ann Lee\n"
                    "key Backspace\n"
                    "key Enter\n"
+                   "expect-text Canvas/Name/Text Ann Le\n"
                    "expect-log OnViewOpen: LaunchCount 1\n"
                    "expect-file config.bin\n"
                    "dump-views\n"

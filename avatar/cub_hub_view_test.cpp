@@ -125,7 +125,7 @@ TEST_F(HubTest, EachButtonOpensItsScreenWhoseBackReturnsWithoutVoiceOverKeepingT
     struct Case {
         const char* button;
         const char* view;
-        const char* back;  // the opened screen's back button; none where the screen is not in this scene
+        const char* back;  // the opened screen's back button
     };
     const Case cases[] = {
         // The editor leaves through its save.
@@ -134,7 +134,8 @@ TEST_F(HubTest, EachButtonOpensItsScreenWhoseBackReturnsWithoutVoiceOverKeepingT
          "Canvas/ViewManager/CardCollectionView/BackButton"},
         {"ViewButtons/BadgeCollectionButton", "BadgeCollectionView",
          "Canvas/ViewManager/BadgeCollectionView/BackButton"},
-        {"ViewButtons/TreeCollectionButton", "TreeCollectionView", nullptr},
+        {"ViewButtons/TreeCollectionButton", "TreeCollectionView",
+         "Canvas/ViewManager/TreeCollectionView/BackButton"},
         {"StarButton", "LadderView", "Canvas/ViewManager/LadderView/BackButton"},
     };
     for (const Case& c : cases) {
@@ -142,18 +143,8 @@ TEST_F(HubTest, EachButtonOpensItsScreenWhoseBackReturnsWithoutVoiceOverKeepingT
         const std::int64_t at = NowMs();
         driver.Click(Hub + "/" + c.button);
         EXPECT_TRUE(View().IsBusy());
-        if (c.back) {
-            WaitUncovered(c.view);
-            driver.Click(c.back);
-        } else {
-            // Not in this scene: the hub stays, busy until it is reopened.
-            RunMs(1000);
-            EXPECT_TRUE(EngineLogged(fmt::format("View '{}' not found", c.view)));
-            EXPECT_TRUE(View().IsBusy());
-            ViewManager::OpenView("IntroVideoView");
-            WaitUncovered("IntroVideoView");
-            ViewManager::OpenViewFade("CubHubView");
-        }
+        WaitUncovered(c.view);
+        driver.Click(c.back);
         WaitUncovered("CubHubView");
         EXPECT_FALSE(View().IsBusy());
         RunMs(1500);

@@ -20,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "scenes/avatar_parts.h"
 #include "scenes/scene_parts.h"
 #include "shell/local_audio.h"
 #include "shell/ov_input_field.h"
@@ -40,22 +41,13 @@ namespace {
 constexpr const char* creatorSounds[] = {"CubCreator1",    "CubEditor",        "CubCreatorSkinCreate",
                                          "CubCreatorHead", "CubCreatorOutfit", "CubCreator5"};
 
-/// A cub avatar "CubLargeUI" (or `name`) of `size` under `parent`.
-GameObject& MakeAvatar(GameObject& parent, Vector2 size, Vector2 position,
-                       const std::string& name = "CubLargeUI") {
-    GameObject& avatar = MakeRect(name, parent, size, position);
-    avatar.AddComponent<platform::anim::UiSkeleton>(CubSkeleton::SkeletonName);
-    avatar.AddComponent<CubSkeleton>();
-    return avatar;
-}
-
 /// A card template: its background (which takes the tap) and its avatar.
 template <class Card>
 platform::scene::Prefab CardTemplate(const char* name, Vector2 avatarPosition) {
     return platform::scene::Prefab(name, [avatarPosition](GameObject& root) {
         RectTransform::Of(root).SetSize({300, 300});
         root.AddComponent<platform::ui::Image>().SetSprite("CreatorCard");
-        MakeAvatar(root, {260, 260}, avatarPosition);
+        MakeCubAvatar("CubLargeUI", root, {260, 260}, avatarPosition);
         root.AddComponent<Card>();
     });
 }
@@ -97,7 +89,7 @@ void MakeTab(const std::string& name, GameObject& editor, float x) {
 void MakeCreator(GameObject& views) {
     GameObject& view = MakeView("CubCreatorView", views);
     view.AddComponent<platform::ui::Image>().SetSprite("CubCreatorBackground");
-    MakeAvatar(view, {600, 900}, {-560, -60});
+    MakeCubAvatar("CubLargeUI", view, {600, 900}, {-560, -60});
 
     GameObject& submit = MakeButton("SubmitButton", view, {220, 220}, {800, -400}, "SubmitButton");
     MakeBox("Tick", submit, {120, 120}, {0, 0}, "Tick")
@@ -163,7 +155,7 @@ void MakeRewardCards(GameObject& view) {
             .GetComponent<platform::ui::Image>()
             ->SetRaycastTarget(false);
     }
-    MakeAvatar(envMask, {300, 420}, {0, -60}, "CubUI");
+    MakeCubAvatar("CubUI", envMask, {300, 420}, {0, -60});
     MakeButton("LocationButton", env, {360, 120}, {0, -360}, "LocationButton");
 
     GameObject& card = MakeBox("RewardCard", cards, {760, 860}, {420, 0}, "RewardCard");

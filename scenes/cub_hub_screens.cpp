@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "avatar/cub_hub_start_view.h"
 #include "avatar/cub_hub_view.h"
 #include "avatar/cub_skeleton.h"
 #include "avatar/reward_collection_view.h"
@@ -16,8 +17,15 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "scenes/avatar_parts.h"
+#include "scenes/cub_creator_screens.h"
+#include "scenes/cub_selector_screens.h"
+#include "scenes/ladder_screens.h"
 #include "scenes/scene_parts.h"
+#include "scenes/shell_sounds.h"
+#include "scenes/tree_collection_screen.h"
 #include "shell/local_audio.h"
+#include "state/catalogues/colors.h"
 
 namespace Ostrevan::Scenes {
 
@@ -43,9 +51,7 @@ void MakeHub(GameObject& views) {
          {"CubEditorButton", "CardCollectionButton", "BadgeCollectionButton", "TreeCollectionButton"})
         MakeButton(name, buttons, {220, 220}, {0, 0}, "HubButton");
 
-    GameObject& avatar = MakeRect("CubLargeUI", view, {600, 900}, {-480, -60});
-    avatar.AddComponent<platform::anim::UiSkeleton>(CubSkeleton::SkeletonName);
-    avatar.AddComponent<CubSkeleton>();
+    MakeCubAvatar("CubLargeUI", view, {600, 900}, {-480, -60});
     auto& name = MakeLabel("Text", view, {800, 140}, "");
     name.SetFontSize(96);
     RectTransform::Of(name.GetGameObject()).SetAnchoredPosition({360, 200});
@@ -81,12 +87,32 @@ void MakeCollection(GameObject& views, const char* name, const char* cell, Vecto
     view.AddComponent<View>().CellTemplate = CellTemplate(cell, cellSize);
 }
 
+void MakeHubStart(GameObject& views) {
+    GameObject& view = MakeView("CubHubStartView", views);
+    view.AddComponent<platform::ui::Image>().SetSprite("CubHubBackground");
+    MakeLabel("Text", view, {800, 140}, "").SetFontSize(96);
+    MakeButton("HubButton", view, {360, 140}, {0, -200}, "HubStarButton", "Hub");
+    view.AddComponent<CubHubStartView>();
+}
+
 }  // namespace
 
 void MakeCubHubViews(GameObject& views) {
     MakeHub(views);
     MakeCollection<BadgeCollectionView>(views, "BadgeCollectionView", "BadgeTemplate", {280, 280}, 5);
     MakeCollection<CardCollectionView>(views, "CardCollectionView", "CardTemplate", {200, 280}, 7);
+    MakeTreeCollectionView(views);
+}
+
+void BuildCubHubScene(platform::scene::Scene&) {
+    GameObject& views = MakeDeveloperScene("CubHubStartView", UISceneSoundNames);
+    MakeCurtainTransition("CubHubTransition", views, Colors::Purple);
+    // Outside "UIScene" the hub's tree button goes behind the location's transition.
+    MakeLocationTransitions(views);
+    MakeHubStart(views);
+    MakeCubHubViews(views);
+    MakeCubCreatorViews(views);
+    MakeLadderScreens(views);
 }
 
 }  // namespace Ostrevan::Scenes

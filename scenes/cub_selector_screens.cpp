@@ -19,6 +19,7 @@
 #include "platform/ui/snap_scroll_list.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "scenes/avatar_parts.h"
 #include "scenes/form_controls.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -50,20 +51,10 @@ platform::ui::Text& MakeText(const std::string& name, GameObject& parent, Vector
     return label;
 }
 
-/// An avatar: the cub skeleton drawn in the user interface, dressed by its `CubSkeleton`.
-CubSkeleton& MakeAvatar(const std::string& name, GameObject& parent, Vector2 size, Vector2 at) {
-    GameObject& object = platform::ui::CreateUiObject(name, parent);
-    auto& rect = RectTransform::Of(object);
-    rect.SetSize(size);
-    rect.SetAnchoredPosition(at);
-    object.AddComponent<platform::anim::UiSkeleton>(CubSkeleton::SkeletonName);
-    return object.AddComponent<CubSkeleton>();
-}
-
 void BuildCubTile(GameObject& root) {
     RectTransform::Of(root).SetSize({420, 600});
     GameObject& cub = MakeButton("Cub", root, {400, 560}, {0, 0}, "CubTile");
-    MakeAvatar("CubUI", cub, {340, 420}, {0, 50});
+    MakeCubAvatar("CubUI", cub, {340, 420}, {0, 50});
     GameObject& name = platform::ui::CreateUiObject("CubName", cub);
     RectTransform::Of(name).SetSize({360, 90});
     RectTransform::Of(name).SetAnchoredPosition({0, -220});
@@ -101,24 +92,11 @@ void MakeSelector(GameObject& views) {
     selector.AddTemplate = platform::scene::Prefab("CubAddTile", BuildAddTile);
 }
 
-/// The navigator of a scene that starts with one developer screen, its fade, the keyboard and the gate.
-GameObject& MakeDeveloperScene(const std::string& initialView, std::span<const std::string_view> sounds) {
-    MakeSceneConfig(Location::Rainforest);
-    MakeMainCamera();
-    auto& canvas = MakeRootCanvas("Canvas", SortingOrders::Views);
-    ViewManager& navigator = MakeNavigator(canvas, initialView, false);
-    GameObject& views = navigator.GetGameObject();
-    MakeFadeTransition("FadeTransition", views);
-    MakeFormControls(canvas, MakePortraitCanvas());
-    FillShellSounds(MakeAudioManager(), sounds);
-    return views;
-}
-
 void MakeEditor(GameObject& views) {
     GameObject& view = MakeView("CubEditorView", views);
     view.AddComponent<platform::ui::Image>().SetSprite("CubEditorBackground");
     GameObject& back = MakeButton("BackButton", view, {160, 120}, {-840, 460}, "ButtonBack");
-    MakeAvatar("CubLargeUI", view, {600, 760}, {-420, -40});
+    MakeCubAvatar("CubLargeUI", view, {600, 760}, {-420, -40});
     MakeNameInput(view, {700, 120}, {420, 300}, 64, "KeyboardInput");
     const std::array<std::pair<const char*, const char*>, 3> buttons{
         {{"SkinButton", "Skin"}, {"HeadButton", "Head"}, {"OutfitButton", "Outfit"}}};
@@ -153,8 +131,8 @@ void MakeAvatarRow(const std::string& name, GameObject& view, std::size_t count,
     RectTransform::Of(row).SetAnchoredPosition({0, y});
     const float pitch = 1920.f / static_cast<float>(count);
     for (std::size_t i = 0; i < count; ++i)
-        MakeAvatar("CubUI" + std::to_string(i), row, size,
-                   {-960 + pitch * (static_cast<float>(i) + 0.5f), 0});
+        MakeCubAvatar("CubUI" + std::to_string(i), row, size,
+                      {-960 + pitch * (static_cast<float>(i) + 0.5f), 0});
 }
 
 void MakeTestView(GameObject& views) {
@@ -206,6 +184,18 @@ void MakeTestView(GameObject& views) {
 
 }  // namespace
 
+GameObject& MakeDeveloperScene(const std::string& initialView, std::span<const std::string_view> sounds) {
+    MakeSceneConfig(Location::Rainforest);
+    MakeMainCamera();
+    auto& canvas = MakeRootCanvas("Canvas", SortingOrders::Views);
+    ViewManager& navigator = MakeNavigator(canvas, initialView, false);
+    GameObject& views = navigator.GetGameObject();
+    MakeFadeTransition("FadeTransition", views);
+    MakeFormControls(canvas, MakePortraitCanvas());
+    FillShellSounds(MakeAudioManager(), sounds);
+    return views;
+}
+
 void MakeCubSelectorViews(GameObject& views) {
     MakeSelector(views);
 }
@@ -219,7 +209,7 @@ void BuildCubCard(GameObject& root) {
     // A round portrait: the avatar shows only inside the circle.
     GameObject& mask = MakeBox("Mask", avatar, {200, 200}, {0, 0}, "CubPortraitMask");
     mask.AddComponent<platform::ui::Mask>();
-    MakeAvatar("CubUI", mask, {200, 260}, {0, -30});
+    MakeCubAvatar("CubUI", mask, {200, 260}, {0, -30});
     MakeText("NameText", root, {420, 100}, {-20, 0}, "", 56);
     MakeButton("Button", root, {200, 120}, {320, 0}, "CubEditorButton", "Edit");
     root.AddComponent<CubCard>();
@@ -228,7 +218,7 @@ void BuildCubCard(GameObject& root) {
 void BuildCubScrollCard(GameObject& root) {
     RectTransform::Of(root).SetSize({420, 600});
     GameObject& card = MakeBox("Card", root, {400, 560}, {0, 0}, "CubTile");
-    MakeAvatar("CubUI", card, {340, 420}, {0, 50});
+    MakeCubAvatar("CubUI", card, {340, 420}, {0, 50});
     MakeText("NameText", card, {340, 80}, {0, -220}, "");
     MakeButton("RemoveButton", card, {100, 100}, {160, 240}, "CloseButton");
     root.AddComponent<CubScrollCard>();

@@ -3,6 +3,8 @@
 // screen: "CubEditorScene" (the cub editor) and "CubTestScene" (the avatar test screen). The card of the
 // account area's cub list is built here too, for the screens that list cubs.
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/scene/game_object.h"
@@ -19,6 +21,11 @@ void MakeCubSelectorViews(platform::scene::GameObject& views);
 void BuildCubCard(platform::scene::GameObject& root);
 /// A `CubScrollCard` under `root` ("Card/NameText", "Card/RemoveButton").
 void BuildCubScrollCard(platform::scene::GameObject& root);
+
+/// The navigator of a scene that starts with one developer screen `initialView`, its fade, the keyboard
+/// and the gate, and the sound service with `sounds`; the navigator's object, for the scene's views.
+platform::scene::GameObject& MakeDeveloperScene(const std::string& initialView,
+                                                std::span<const std::string_view> sounds);
 
 void BuildCubEditorScene(platform::scene::Scene& scene);
 void BuildCubTestScene(platform::scene::Scene& scene);

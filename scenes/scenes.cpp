@@ -4,6 +4,7 @@
 
 #include "platform/content/asset_catalog.h"
 #include "platform/scene/scene_manager.h"
+#include "scenes/cub_hub_screens.h"
 #include "scenes/cub_selector_screens.h"
 #include "scenes/ui_scene.h"
 
@@ -18,6 +19,7 @@ void RegisterScenes() {
     platform::scene::SceneManager::RegisterScene(UISceneName, BuildUIScene);
     platform::scene::SceneManager::RegisterScene(std::string(CubEditorSceneName), BuildCubEditorScene);
     platform::scene::SceneManager::RegisterScene(std::string(CubTestSceneName), BuildCubTestScene);
+    platform::scene::SceneManager::RegisterScene(std::string(CubHubSceneName), BuildCubHubScene);
 }
 
 }  // namespace Ostrevan::Scenes
