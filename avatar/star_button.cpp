@@ -30,14 +30,15 @@ const StarButtonRow& StarTotalButton<Kind>::Row() {
 
 template <StarButtonKind Kind>
 void StarTotalButton<Kind>::Awake() {
-    canvasGroup = &GetGameObject().GetOrAddComponent<platform::ui::CanvasGroup>();
+    platform::scene::GameObject& object = GetGameObject();
+    canvasGroup = &object.GetOrAddComponent<platform::ui::CanvasGroup>();
     count = FindChildComponent<platform::ui::Text>(GetTransform(), "Count");
     if (const char* avatar = Row().avatarPath) {
         cubSkeleton = FindChildComponent<CubSkeleton>(GetTransform(), avatar);
         if (!cubSkeleton.Get())
             Log::Error(fmt::format("{}.Awake() no avatar at {}", Row().className, avatar));
     }
-    if (auto* button = GetComponent<platform::ui::Button>())
+    if (auto* button = object.GetComponent<platform::ui::Button>())
         button->OnClick().AddListener(this, &StarTotalButton::HandleClick);
 }
 

@@ -195,7 +195,10 @@ TEST_F(TreeCollectionTest, OnlyOneTreeIsATreeAndEachOpeningStartsAfresh) {
         EXPECT_EQ(TextOf(Tree + "/TreeCount/TextBox/Text"), c.text);
         EXPECT_EQ(CountScale(), 0);
         EXPECT_EQ(Alpha(Tree + "/TreeCount"), 0);
-        RunMs(200);
+        // The video plays from its first frame each time.
+        RunMs(1000);
+        EXPECT_TRUE(Video().IsPlaying());
+        EXPECT_LE(Video().Frame(), Video().FrameRate() + 1);
         driver.Click(Tree + "/BackButton");
         ViewManager::OpenView("IntroVideoView");
         WaitUncovered("IntroVideoView");
