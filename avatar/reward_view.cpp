@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "avatar/location_card.h"
 #include "avatar/location_cutscenes.h"
 #include "backend/auth.h"
 #include "backend/global.h"
@@ -31,12 +32,6 @@ using platform::tween::Tween;
 
 namespace {
 
-constexpr float CardRiseFrom = -1000;
-constexpr float CardsFadeSeconds = 0.7f;
-constexpr float CardsFadeDelay = 0.5f;
-constexpr float CardRiseSeconds = 0.8f;
-constexpr float EnvCardDelay = 0.5f;
-constexpr float RewardCardDelay = 0.4f;
 constexpr float ContentFadeSeconds = 0.4f;
 constexpr float SlideSeconds = 1;
 
@@ -159,16 +154,7 @@ void RewardView::SetupEnvironmentCard() {
 }
 
 void RewardView::FixedUpdate() {
-    GameObject* strip = scene.Get();
-    if (!strip || sceneImageWidth <= 0) return;
-    Transform& transform = strip->GetTransform();
-    platform::scene::Vector3 position = transform.LocalPosition();
-    float x = position.x + SceneStep;
-    if (x > sceneImageWidth / 2)
-        x -= sceneImageWidth;
-    else if (x < -sceneImageWidth / 2)
-        x += sceneImageWidth;
-    transform.SetLocalPosition({x, position.y, position.z});
+    if (GameObject* strip = scene.Get()) LocationCard::ScrollStrip(strip->GetTransform(), sceneImageWidth);
 }
 
 Task<> RewardView::PlayReveal(Reward shown, CancellationToken token) {
@@ -206,18 +192,10 @@ Task<> RewardView::PlayReveal(Reward shown, CancellationToken token) {
 }
 
 void RewardView::StartCardEntrance() {
-    if (platform::ui::CanvasGroup* canvas = cardsCanvas.Get()) {
-        canvas->SetAlpha(0);
-        Tween::AlphaCanvas(*canvas, 1, CardsFadeSeconds).SetDelay(CardsFadeDelay).SetEase(Ease::OutCubic);
-    }
-    auto rise = [](GameObject& card, float delay) {
-        const platform::scene::Vector3 at = card.GetTransform().LocalPosition();
-        card.GetTransform().SetLocalPosition({at.x, CardRiseFrom, at.z});
-        return Tween::MoveLocalY(card, 0, CardRiseSeconds).SetDelay(delay).SetEase(Ease::OutCubic);
-    };
-    if (GameObject* env = environmentCard.Get()) rise(*env, EnvCardDelay);
-    if (GameObject* card = rewardCard.Get())
-        rise(*card, RewardCardDelay).SetOnComplete(this, &RewardView::HandleRewardCardRisen);
+    const platform::tween::TweenHandle risen =
+        LocationCard::FlyIn(cardsCanvas.Get(), environmentCard.Get(), rewardCard.Get());
+    if (rewardCard)
+        risen.SetOnComplete(this, &RewardView::HandleRewardCardRisen);
     else
         HandleRewardCardRisen();
 }

@@ -39,8 +39,6 @@ public:
     static constexpr int CallbackMs = 1000;
     static constexpr int CardsFadeMs = 500;
     static constexpr int MusicSwitchMs = 200;
-    /// How far the environment strip scrolls at every fixed step.
-    static constexpr float SceneStep = 8;
 
     /// Set with the scene: whether the two cards follow the reveal.
     bool IncludeCards = false;

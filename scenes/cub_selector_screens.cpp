@@ -184,7 +184,8 @@ void MakeTestView(GameObject& views) {
 
 }  // namespace
 
-GameObject& MakeDeveloperScene(const std::string& initialView, std::span<const std::string_view> sounds) {
+DeveloperScene MakeDeveloperSceneParts(const std::string& initialView,
+                                       std::span<const std::string_view> sounds) {
     MakeSceneConfig(Location::Rainforest);
     MakeMainCamera();
     auto& canvas = MakeRootCanvas("Canvas", SortingOrders::Views);
@@ -192,8 +193,13 @@ GameObject& MakeDeveloperScene(const std::string& initialView, std::span<const s
     GameObject& views = navigator.GetGameObject();
     MakeFadeTransition("FadeTransition", views);
     MakeFormControls(canvas, MakePortraitCanvas());
-    FillShellSounds(MakeAudioManager(), sounds);
-    return views;
+    AudioManager& audio = MakeAudioManager();
+    FillShellSounds(audio, sounds);
+    return {canvas, views, audio};
+}
+
+GameObject& MakeDeveloperScene(const std::string& initialView, std::span<const std::string_view> sounds) {
+    return MakeDeveloperSceneParts(initialView, sounds).Views;
 }
 
 void MakeCubSelectorViews(GameObject& views) {

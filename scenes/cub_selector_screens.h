@@ -9,11 +9,25 @@
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "shell/audio_manager.h"
 
 namespace Ostrevan::Scenes {
 
 inline constexpr std::string_view CubEditorSceneName = "CubEditorScene";
 inline constexpr std::string_view CubTestSceneName = "CubTestScene";
+
+/// What a scene that starts with one developer screen is built on.
+struct DeveloperScene {
+    /// The root canvas "Canvas" of the views.
+    platform::scene::GameObject& Canvas;
+    /// The navigator's object, where the screen's view goes.
+    platform::scene::GameObject& Views;
+    AudioManager& Audio;
+};
+/// The configuration (Rainforest), main camera, navigator starting at `initialView` with its fade, the
+/// keyboard, the gate and the portrait canvas, and the sound service with `sounds` and the shared ones.
+DeveloperScene MakeDeveloperSceneParts(const std::string& initialView,
+                                       std::span<const std::string_view> sounds);
 
 /// "CubSelectorView" under the navigator's object `views`.
 void MakeCubSelectorViews(platform::scene::GameObject& views);

@@ -6,6 +6,7 @@
 #include "platform/scene/scene_manager.h"
 #include "scenes/cub_hub_screens.h"
 #include "scenes/cub_selector_screens.h"
+#include "scenes/level_complete_scene.h"
 #include "scenes/ui_scene.h"
 
 namespace Ostrevan::Scenes {
@@ -20,6 +21,8 @@ void RegisterScenes() {
     platform::scene::SceneManager::RegisterScene(std::string(CubEditorSceneName), BuildCubEditorScene);
     platform::scene::SceneManager::RegisterScene(std::string(CubTestSceneName), BuildCubTestScene);
     platform::scene::SceneManager::RegisterScene(std::string(CubHubSceneName), BuildCubHubScene);
+    platform::scene::SceneManager::RegisterScene(std::string(LevelCompleteSceneName),
+                                                 BuildLevelCompleteScene);
 }
 
 }  // namespace Ostrevan::Scenes
