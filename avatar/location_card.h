@@ -20,7 +20,8 @@ void ScrollStrip(platform::scene::Transform& strip, float imageWidth);
 /// The entrance of the cards: `cards` fades in from 0 over 0.7 s after 0.5 s, `locationCard` rises from
 /// local height -1000 to 0 over 0.8 s after 0.5 s and `otherCard` the same after 0.4 s, all cubic ease-out.
 /// Gives the other card's rise, or none without that card. Missing parts are left out.
-platform::tween::TweenHandle FlyIn(platform::ui::CanvasGroup* cards, platform::scene::GameObject* locationCard,
+platform::tween::TweenHandle FlyIn(platform::ui::CanvasGroup* cards,
+                                   platform::scene::GameObject* locationCard,
                                    platform::scene::GameObject* otherCard);
 
 }  // namespace Ostrevan::LocationCard

@@ -113,12 +113,6 @@ void SuccessModal::Open(Action onPlayAgain) {
 
 void SuccessModal::Prepare() {
     isBusy = true;
-    if (CubSkeleton* avatar = cub.Get()) {
-        if (const std::shared_ptr<Cub> selected = CubStore::SelectedCub())
-            avatar->SetupCub(*selected);
-        else
-            Log::Warning("SuccessModal.OpenModal() no selected cub to show");
-    }
     // What an earlier opening or close left running would otherwise finish over this one.
     Tween::Cancel(GetGameObject());
     for (const Handle<GameObject>* part : {&MenuBackground, &cards, &environmentCard, &playAgainCard})
@@ -132,6 +126,15 @@ void SuccessModal::Prepare() {
     Show(BackgroundOverlay, false);
     Show(facts, false);
     StartPinBob();
+}
+
+void SuccessModal::ShowCub() {
+    CubSkeleton* avatar = cub.Get();
+    if (!avatar) return;
+    if (const std::shared_ptr<Cub> selected = CubStore::SelectedCub())
+        avatar->SetupCub(*selected);
+    else
+        Log::Warning("SuccessModal.OpenModal() no selected cub to show");
 }
 
 void SuccessModal::StartPinBob() {
@@ -167,7 +170,8 @@ bool SuccessModal::ShowFact() {
         Log::Warning("SuccessModal.OpenModal() no fact in the facts container");
         return false;
     }
-    const int chosen = platform::core::RunContext::Current().Rand().Range(0, static_cast<int>(factsArray.size()));
+    const int chosen =
+        platform::core::RunContext::Current().Rand().Range(0, static_cast<int>(factsArray.size()));
     GameObject& shown = *factsArray[static_cast<std::size_t>(chosen)];
     fact = &shown;
     shown.SetActive(true);
@@ -227,6 +231,7 @@ Task<> SuccessModal::RunOpening(Action onPlayAgain, CancellationToken token) {
 
     callback = std::move(onPlayAgain);
     Show(menu, true);
+    ShowCub();
     if (!withFact)
         if (platform::ui::CanvasGroup* group = MenuBackgroundCanvas.Get()) {
             group->SetAlpha(0);

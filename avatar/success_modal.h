@@ -1,13 +1,14 @@
 #pragma once
 // SuccessModal: the level-complete modal an activity scene holds once, opened with `OpenModal(callback)`
-// (which returns at once). An opening shows the modal at full opacity with the selected cub on the location
-// card and bobs the play-again card's pin from its set-up height to 50 and back (1 s each way, forever;
-// every opening restarts it from that height). With `IncludeFact` it first shows one fact picked at random
-// (fading in over 0.4 s, its background breathing 1 to 1.2 over 8 s each way), waits 500 ms, shows the
-// backdrop, sets the host talking on track 1, plays the fact's narration and waits for all of it, eases
-// the host silent over 0.2 s, waits 1000 ms and fades the fact out (0.4 s). Then the menu shows (without a
-// fact its backdrop fades in over 0.4 s) and the cards fly in (see LocationCard::FlyIn); once the
-// play-again card has arrived the "LevelComplete" voice-over plays and the buttons come alive.
+// (which returns at once). An opening shows the modal at full opacity and bobs the play-again card's pin
+// from its set-up height to 50 and back (1 s each way, forever; every opening restarts it from that
+// height). With `IncludeFact` it first shows one fact picked at random (fading in over 0.4 s, its
+// background breathing 1 to 1.2 over 8 s each way), waits 500 ms, shows the backdrop, sets the host
+// talking on track 1, plays the fact's narration and waits for all of it, eases the host silent over
+// 0.2 s, waits 1000 ms and fades the fact out (0.4 s). Then the menu shows (without a fact its backdrop
+// fades in over 0.4 s) with the selected cub as it looks then on the location card, and the cards fly in
+// (LocationCard::FlyIn); once the play-again card has arrived the "LevelComplete" voice-over plays and the
+// buttons come alive. Presses before that are ignored.
 //
 // "PlayAgainButton" fades the modal out (0.2 s, cubic ease-out), hides it and runs the callback of the
 // latest opening once; "LocationButton" switches to the current location's scene behind its transition and
@@ -81,10 +82,13 @@ protected:
 
 private:
     friend class platform::scene::SingleInstance<SuccessModal>;
-    static constexpr const char* MissingInstanceLine = "SuccessModal.{}() no level-complete modal in the scene";
+    static constexpr const char* MissingInstanceLine =
+        "SuccessModal.{}() no level-complete modal in the scene";
 
     void Open(Action onPlayAgain);
     void Prepare();
+    /// Dresses the location card's avatar as the selected cub, once the card is shown.
+    void ShowCub();
     void StartPinBob();
     /// Shows a fact picked at random; false (logged) when the container holds none.
     bool ShowFact();

@@ -27,11 +27,11 @@
 namespace Ostrevan::testing {
 namespace {
 
+using platform::tween::Ease;
+using platform::tween::Evaluate;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using platform::tween::Ease;
-using platform::tween::Evaluate;
 using testing_support::Info;
 using testing_support::Warning;
 
@@ -142,6 +142,7 @@ protected:
 
 TEST_F(SuccessModalTest, WithoutAFactTheBackdropFadesInTheCardsFlyInAndTheButtonsWakeAtOnePointTwoSeconds) {
     Start(WithoutFact());
+    EXPECT_FALSE(Shown(Modal));
     const std::int64_t at = Finish();
     EXPECT_TRUE(Shown(Modal));
     EXPECT_FLOAT_EQ(Alpha(Modal), 1);
@@ -202,6 +203,9 @@ TEST_F(SuccessModalTest, WithAFactTheButtonsWaitForHalfASecondTheWholeNarrationA
     EXPECT_EQ(HostTalk(), "buildMouthLoop");
     EXPECT_THAT(PlaysSince(at), Contains(fmt::format("500 SuccessModal{}", fact)));
     const std::int64_t narrated = at + 500 + NarrationMs(fact);
+    // Meanwhile the fact's card breathes, linearly from 1 to 1.2 over 8 s.
+    RunTo(at + 4000);
+    EXPECT_NEAR(Object(card).GetTransform().LocalScale().x, 1.1f, 0.002f);
     RunTo(narrated - 2);
     EXPECT_EQ(HostTalk(), "buildMouthLoop");
     // The host falls silent over 0.2 s.
@@ -313,10 +317,10 @@ TEST_F(SuccessModalTest, EachOpeningPicksAFactAnewAndShowsTheSelectedCubAsItLook
         const std::string fact = ShownFact();
         ASSERT_THAT(fact, ::testing::StartsWith("Fact"));
         shown.insert(fact);
+        ASSERT_TRUE(RunUntil([this] { return !TheModal().IsBusy(); }, 20'000));
         ASSERT_NE(avatar.GetSkeleton(), nullptr);
         const bool boy = avatar.GetSkeleton()->GetSkin()->Contains("Head/boy2");
         EXPECT_EQ(boy, opening >= 3) << "opening " << opening;
-        ASSERT_TRUE(RunUntil([this] { return !TheModal().IsBusy(); }, 20'000));
         driver.Click(PlayAgain);
         ASSERT_TRUE(RunUntil([] { return !Shown(Modal); }));
     }
@@ -357,12 +361,15 @@ struct MissingPart {
     bool MenuBackdrop;
 };
 
+void PrintTo(const MissingPart& part, std::ostream* out) {
+    *out << part.Name;
+}
+
 class SuccessModalMissingPart : public SuccessModalTest, public ::testing::WithParamInterface<MissingPart> {};
 
 TEST_P(SuccessModalMissingPart, TheOpeningLogsAndLeavesOutTheStep) {
     Start(GetParam().Content);
     const std::int64_t at = Finish();
-    for (const std::string& line : GetParam().Lines) EXPECT_TRUE(Logged(Warning(line))) << line;
     if (GetParam().MenuMs > 0) {
         RunTo(at + GetParam().MenuMs - 2);
         EXPECT_FALSE(Shown(Menu));
@@ -370,6 +377,7 @@ TEST_P(SuccessModalMissingPart, TheOpeningLogsAndLeavesOutTheStep) {
     RunTo(at + GetParam().MenuMs + 200);
     EXPECT_TRUE(Shown(Menu));
     EXPECT_NEAR(Alpha(Menu + "/MenuBackground"), GetParam().MenuBackdrop ? 0.5f : 0, 0.02f);
+    for (const std::string& line : GetParam().Lines) EXPECT_EQ(Count(Warning(line)), 1u) << line;
     ASSERT_TRUE(RunUntil([this] { return !TheModal().IsBusy(); }, 5000));
     EXPECT_NEAR(NowMs() - at, GetParam().MenuMs + CardsArriveMs, 2);
     driver.Click(PlayAgain);
@@ -395,14 +403,17 @@ Scenes::SuccessModalContent NoFactsNoHost() {
 
 INSTANTIATE_TEST_SUITE_P(
     Content, SuccessModalMissingPart,
-    ::testing::Values(
-        MissingPart{"SilentFactAndMuteHost",
-                    SilentFactWithoutTalkingHost(),
-                    {"SuccessModal.OpenModal() the host has no talking loop",
-                     "SuccessModal.OpenModal() no narration for FactSilent"},
-                    SuccessModal::BeforeOverlayMs + SuccessModal::AfterNarrationMs,
-                    false},
-        MissingPart{"NoFactAtAll", NoFactsNoHost(), {"SuccessModal.OpenModal() no fact in the facts container"}, 0, true}),
+    ::testing::Values(MissingPart{"SilentFactAndMuteHost",
+                                  SilentFactWithoutTalkingHost(),
+                                  {"SuccessModal.OpenModal() the host has no talking loop",
+                                   "SuccessModal.OpenModal() no narration for FactSilent"},
+                                  SuccessModal::BeforeOverlayMs + SuccessModal::AfterNarrationMs,
+                                  false},
+                      MissingPart{"NoFactAtAll",
+                                  NoFactsNoHost(),
+                                  {"SuccessModal.OpenModal() no fact in the facts container"},
+                                  0,
+                                  true}),
     [](const ::testing::TestParamInfo<MissingPart>& info) { return std::string(info.param.Name); });
 
 TEST_F(SuccessModalTest, ASecondModalIsReportedAndTakesOver) {

@@ -16,7 +16,8 @@ SuccessModalContent LevelCompleteSceneContent() {
     content.IncludeFact = true;
     content.HostSkeleton = "SuccessModalHost";
     content.Facts = {
-        {"Fact1", "Rainforests cover only a small part of the Earth, but half of all plants and animals live there.",
+        {"Fact1",
+         "Rainforests cover only a small part of the Earth, but half of all plants and animals live there.",
          "SuccessModalFact1"},
         {"Fact2", "A sloth moves so slowly that little green plants grow in its fur.", "SuccessModalFact2"},
         {"Fact3", "Some rainforest frogs are as small as your fingernail.", "SuccessModalFact3"},

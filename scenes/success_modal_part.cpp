@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "scenes/scene_parts.h"
 
 namespace Ostrevan::Scenes {
@@ -49,7 +50,9 @@ void MakeFacts(GameObject& modal, const SuccessModalContent& content) {
         MakeBox("Background", card, {1100, 700}, {0, 0}, "SuccessModalFactCard")
             .GetComponent<platform::ui::Image>()
             ->SetRaycastTarget(false);
-        MakeLabel("Text", card, {960, 560}, fact.Text).SetFontSize(56);
+        platform::ui::Text& text = MakeLabel("Text", card, {960, 560}, fact.Text);
+        text.SetFontSize(56);
+        text.SetColor({0.2f, 0.15f, 0.1f, 1});
     }
     if (!content.HostSkeleton.empty()) {
         GameObject& host = MakeRect("Host", facts, {500, 800}, {-650, -100});

@@ -26,7 +26,7 @@ struct SuccessModalFact {
 /// What one scene's modal holds.
 struct SuccessModalContent {
     /// The location whose picture scrolls behind the cub ("Backdrop{location}").
-    Location Location = Location::Rainforest;
+    Ostrevan::Location Location = Ostrevan::Location::Rainforest;
     bool IncludeFact = false;
     std::vector<SuccessModalFact> Facts;
     /// The speaking host's skeleton; empty for no host.
