@@ -24,4 +24,16 @@ platform::tween::TweenHandle FlyIn(platform::ui::CanvasGroup* cards,
                                    platform::scene::GameObject* locationCard,
                                    platform::scene::GameObject* otherCard);
 
+/// FlyIn, then `arrived` of `screen` once the other card has risen (at once without that card); the call
+/// is skipped once the screen has been removed.
+template <class T>
+void FlyIn(platform::ui::CanvasGroup* cards, platform::scene::GameObject* locationCard,
+           platform::scene::GameObject* otherCard, T* screen, void (T::*arrived)()) {
+    const platform::tween::TweenHandle risen = FlyIn(cards, locationCard, otherCard);
+    if (otherCard)
+        risen.SetOnComplete(screen, arrived);
+    else
+        (screen->*arrived)();
+}
+
 }  // namespace Ostrevan::LocationCard

@@ -192,12 +192,8 @@ Task<> RewardView::PlayReveal(Reward shown, CancellationToken token) {
 }
 
 void RewardView::StartCardEntrance() {
-    const platform::tween::TweenHandle risen =
-        LocationCard::FlyIn(cardsCanvas.Get(), environmentCard.Get(), rewardCard.Get());
-    if (rewardCard)
-        risen.SetOnComplete(this, &RewardView::HandleRewardCardRisen);
-    else
-        HandleRewardCardRisen();
+    LocationCard::FlyIn(cardsCanvas.Get(), environmentCard.Get(), rewardCard.Get(), this,
+                        &RewardView::HandleRewardCardRisen);
 }
 
 void RewardView::HandleRewardCardRisen() {

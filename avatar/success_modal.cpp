@@ -237,12 +237,8 @@ Task<> SuccessModal::RunOpening(Action onPlayAgain, CancellationToken token) {
             group->SetAlpha(0);
             Tween::AlphaCanvas(*group, 1, MenuFadeSeconds);
         }
-    const platform::tween::TweenHandle arrived =
-        LocationCard::FlyIn(cardsCanvas.Get(), environmentCard.Get(), playAgainCard.Get());
-    if (playAgainCard)
-        arrived.SetOnComplete(this, &SuccessModal::HandleCardsArrived);
-    else
-        HandleCardsArrived();
+    LocationCard::FlyIn(cardsCanvas.Get(), environmentCard.Get(), playAgainCard.Get(), this,
+                        &SuccessModal::HandleCardsArrived);
 }
 
 void SuccessModal::HandleCardsArrived() {

@@ -12,14 +12,13 @@
 #include <optional>
 #include <set>
 
+#include "avatar/testing/creator_fixture.h"
 #include "platform/anim/skeleton_renderer.h"
 #include "platform/media/audio_clip.h"
 #include "platform/tween/easing.h"
 #include "platform/ui/image.h"
 #include "scenes/cub_selector_screens.h"
 #include "scenes/level_complete_scene.h"
-#include "scenes/scenes.h"
-#include "shell/testing/shell_fixture.h"
 #include "state/cub.h"
 #include "state/cub_list.h"
 #include "state/cub_store.h"
@@ -57,11 +56,10 @@ Scenes::SuccessModalContent WithoutFact() {
     return content;
 }
 
-class SuccessModalTest : public ShellTest {
+class SuccessModalTest : public CreatorScreensTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        Scenes::LoadBuiltinAssets();
+        CreatorScreensTest::SetUp();
         Scenes::RegisterScenes();
         // Stands for the location scene the location card leads back to.
         RegisterScene(RainforestScene, FixtureScene{.HasSplashView = false, .Views = {"A"}});
@@ -92,11 +90,6 @@ protected:
     std::int64_t Finish() {
         driver.Click(View + "/FinishButton");
         return NowMs();
-    }
-    /// Clicks so that the release lands at `ms`.
-    void ClickAt(std::int64_t ms, const std::string& path) {
-        RunMs(ms - 2 - NowMs());
-        driver.Click(path);
     }
     void RunTo(std::int64_t ms) { RunMs(ms - NowMs()); }
 
@@ -136,8 +129,6 @@ protected:
     static float OutCubicAt(float from, float to, float share) {
         return from + (to - from) * Evaluate(Ease::OutCubic, share);
     }
-
-    platform::ui::UiDriver driver;
 };
 
 TEST_F(SuccessModalTest, WithoutAFactTheBackdropFadesInTheCardsFlyInAndTheButtonsWakeAtOnePointTwoSeconds) {
