@@ -308,7 +308,7 @@ TEST_F(SuccessModalTest, EachOpeningPicksAFactAnewAndShowsTheSelectedCubAsItLook
         const std::string fact = ShownFact();
         ASSERT_THAT(fact, ::testing::StartsWith("Fact"));
         shown.insert(fact);
-        ASSERT_TRUE(RunUntil([this] { return !TheModal().IsBusy(); }, 20'000));
+        ASSERT_TRUE(RunUntil([] { return !TheModal().IsBusy(); }, 20'000));
         ASSERT_NE(avatar.GetSkeleton(), nullptr);
         const bool boy = avatar.GetSkeleton()->GetSkin()->Contains("Head/boy2");
         EXPECT_EQ(boy, opening >= 3) << "opening " << opening;
@@ -369,7 +369,7 @@ TEST_P(SuccessModalMissingPart, TheOpeningLogsAndLeavesOutTheStep) {
     EXPECT_TRUE(Shown(Menu));
     EXPECT_NEAR(Alpha(Menu + "/MenuBackground"), GetParam().MenuBackdrop ? 0.5f : 0, 0.02f);
     for (const std::string& line : GetParam().Lines) EXPECT_EQ(Count(Warning(line)), 1u) << line;
-    ASSERT_TRUE(RunUntil([this] { return !TheModal().IsBusy(); }, 5000));
+    ASSERT_TRUE(RunUntil([] { return !TheModal().IsBusy(); }, 5000));
     EXPECT_NEAR(NowMs() - at, GetParam().MenuMs + CardsArriveMs, 2);
     driver.Click(PlayAgain);
     RunMs(300);
