@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "avatar/cub_skeleton.h"
 #include "platform/anim/skeleton_renderer.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/avatar_parts.h"
 #include "scenes/scene_parts.h"
 
 namespace Ostrevan::Scenes {
@@ -71,9 +71,7 @@ void MakeLocationCard(GameObject& cards, Location location) {
                 {StripImageWidth * static_cast<float>(i - 1), 0}, picture)
             .GetComponent<platform::ui::Image>()
             ->SetRaycastTarget(false);
-    GameObject& avatar = MakeRect("CubUI", window, {300, 420}, {0, -60});
-    avatar.AddComponent<platform::anim::UiSkeleton>(CubSkeleton::SkeletonName);
-    avatar.AddComponent<CubSkeleton>();
+    MakeCubAvatar("CubUI", window, {300, 420}, {0, -60});
     MakeButton("LocationButton", card, {360, 120}, {0, -360}, "LocationButton", "Explore");
 }
 
