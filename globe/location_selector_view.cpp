@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "avatar/cub_button.h"
 #include "backend/analytics.h"
 #include "backend/dlc.h"
 #include "globe/earth.h"

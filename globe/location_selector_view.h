@@ -17,6 +17,7 @@
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "avatar/star_button.h"
 #include "platform/ui/button.h"
 #include "shell/view_args.h"
 #include "shell/view_interfaces.h"
@@ -24,7 +25,6 @@
 
 namespace Ostrevan {
 
-class CubButton;
 class Earth;
 class EarthModal;
 class EarthPin;

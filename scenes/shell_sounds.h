@@ -13,13 +13,17 @@ namespace Ostrevan::Scenes {
 
 /// The scene's own sounds of "UIScene" that the shell's screens play: the splash, the welcome screen,
 /// the prompts, the countdown, the parental gate, the sign-in's tree step, the music of the start-up and
-/// grown-up screens, the cub selector's voice-over, the reward view's star count-up and the cub
+/// grown-up screens, the cub selector's voice-over, the globe screen's ambience and lines, the reward view's star count-up and the cub
 /// button's punch-in.
-inline constexpr std::array<std::string_view, 14> UISceneSoundNames = {
+inline constexpr std::array<std::string_view, 24> UISceneSoundNames = {
     "Logo",           "MusicUI",      "MusicIntro", "Celebration", "Welcome",     "StayInTheLoop",
     "LocationTahiti", "GrabAGrownUp", "ErrorSound", "Countdown",   "ProtectATree",
     // The cub selector.
     "CubSelectorVO",
+    // The globe screen and its location card.
+    "LocationSelectorAmbience", "LocationSelectorVO", "LocationSelectorCubHub", "LocationComingSoon",
+    "LocationRainforest", "LocationArctic", "LocationCity", "LocationGreatBarrierReef", "LocationSerengeti",
+    "LocationNewYorkCity",
     // The reward view.
     "StarReveal",
     // The cub button's punch-in.

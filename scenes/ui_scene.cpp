@@ -6,6 +6,7 @@
 #include "scenes/cub_creator_screens.h"
 #include "scenes/cub_hub_screens.h"
 #include "scenes/form_controls.h"
+#include "scenes/globe_screens.h"
 #include "scenes/ladder_screens.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -30,6 +31,8 @@ void BuildUIScene(platform::scene::Scene&) {
     MakeCubHubViews(views);
     // The star ladder.
     MakeLadderScreens(views);
+    // The globe screen.
+    MakeGlobeViews(views);
 
     auto& portrait = MakePortraitCanvas();
     MakeAuthViews(portrait);
