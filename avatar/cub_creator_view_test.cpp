@@ -283,8 +283,10 @@ TEST_F(CreatorTest, SavingANewCubSignedOutStoresItWithTheDefaultNameThenRevealsI
     EXPECT_EQ(TextOf("Canvas/ViewManager/RewardView/RewardContent/Footer/Counter/Count"), "0");
     EXPECT_THAT(PlaysSince(savedAt), Contains("0 CubCreator5"));
 
-    // The reward view's callback: "MusicUI" stopped and back at 0.3, and the globe asked for.
-    ASSERT_TRUE(RunUntil([&] { return EngineLogged("View 'LocationSelectorView' not found"); }));
+    // The reward view's callback: "MusicUI" stopped and back at 0.3, and the globe opened for a new cub,
+    // its cub button waiting to pop in.
+    WaitFor("LocationSelectorView");
+    EXPECT_EQ(Object("Canvas/ViewManager/LocationSelectorView/CubButton").GetTransform().LocalScale().x, 0);
     EXPECT_FALSE(AudioManager::Instance()->sounds.empty());
     EXPECT_EQ(AudioManager::Instance()->GetVolume("MusicUI"), CubCreatorView::MusicVolume);
     bool musicPlays = false;

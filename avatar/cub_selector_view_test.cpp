@@ -19,6 +19,7 @@
 #include "shell/guard_modal.h"
 #include "shell/portrait_canvas.h"
 #include "shell/ui_color.h"
+#include "state/sys_config.h"
 
 namespace Ostrevan::testing {
 namespace {
@@ -213,6 +214,7 @@ TEST_F(CubSelector, SignedInTheListFollowsCubsAddedAndRemovedAndIsRebuiltAtTheNe
 TEST_F(CubSelector, ATileTapSmilesThenSelectsItsCubAndOpensTheGlobeOnce) {
     WriteCubs(Named({"Mia", "Leo"}));
     Start();
+    SysConfig::OnFeatureModalShown();  // the globe speaks as it opens
     RunMs(1000);
     platform::media::AudioLog::Current().Clear();
     TapChild(1);
@@ -230,9 +232,10 @@ TEST_F(CubSelector, ATileTapSmilesThenSelectsItsCubAndOpensTheGlobeOnce) {
     RunMs(520);
     ASSERT_NE(CubStore::SelectedCub(), nullptr);
     EXPECT_EQ(CubStore::SelectedCub()->Name, "Leo");
-    RunMs(1000);
-    EXPECT_THAT(opened, ElementsAre("LocationSelectorView(VO PickAnEnvironment)"));
+    RunMs(1500);
+    // The globe, opened once, for a picked cub: it asks where to go.
     EXPECT_THAT(ShownViews(), ElementsAre("LocationSelectorView"));
+    EXPECT_EQ(PlaysOf("LocationSelectorVO").size(), 1u);
 }
 
 TEST_F(CubSelector, TheAddTileOpensTheCreatorForANewCubAtItsNamePanel) {

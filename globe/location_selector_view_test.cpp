@@ -128,6 +128,41 @@ TEST_F(GlobeTest, EachOpenerGetsItsVoiceOverAndTheCubButtonItsEntrance) {
     }
 }
 
+TEST_F(GlobeTest, BackLeadsToTheSelectorAndTheCubButtonToTheHubWhoseBackReturnsQuietly) {
+    StartSelected();
+    Open(Vo(LocationSelectorVO::PickAnEnvironment));
+    RunMs(2000);
+    EXPECT_EQ(TextOf(View + "/CubButton/Count"), "40");
+    const std::int64_t clickedAt = NowMs();
+    driver.Click(View + "/CubButton");
+    EXPECT_TRUE(Screen().IsBusy());
+    driver.Click(View + "/BackButton");  // busy: not taken
+    const std::int64_t hubAt = WaitUncovered("CubHubView");
+    // One confirmation sound; the back button's tap never came.
+    const std::vector<std::string> sounds = PlaysSince(clickedAt);
+    EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(),
+                            [](const std::string& play) { return play.find(" Confirmation") != std::string::npos; }),
+              1);
+    EXPECT_THAT(sounds, Not(Contains(::testing::EndsWith(" Tap"))));
+    // Leaving stops the ambience and loops "MusicUI" again 200 ms after the switch.
+    RunMs(hubAt + 300 - NowMs());
+    EXPECT_THAT(PlaysSince(hubAt), Contains("200 MusicUI"));
+
+    // The hub's back returns to the globe, which says nothing this time.
+    RunMs(1000);
+    driver.Click("Canvas/ViewManager/CubHubView/BackButton");
+    const std::int64_t againAt = WaitFor("LocationSelectorView");
+    EXPECT_EQ(Scale(View + "/CubButton"), 1);
+    EXPECT_FALSE(Screen().IsBusy());
+    RunMs(1500);
+    EXPECT_THAT(GlobeSoundsSince(againAt), ElementsAre("200 LocationSelectorAmbience"));
+
+    const std::int64_t backAt = NowMs();
+    driver.Click(View + "/BackButton");
+    WaitFor("CubSelectorView");
+    EXPECT_THAT(PlaysSince(backAt), Contains(::testing::EndsWith(" Tap")));
+}
+
 TEST_F(GlobeTest, WhileTheAnnouncementIsDueNoClickIsTakenAndTheVoiceOverWaitsForIt) {
     StartSelected(true);
     ASSERT_TRUE(SysConfig::IsFeatureModalRequired());
@@ -308,6 +343,10 @@ TEST_F(GlobeTest, SubmittingOpensTheLocationSceneHalfASecondLaterAndSendsLocatio
     driver.Click(Card + "/Container/Controls/SubmitButton");
     const std::int64_t submittedAt = NowMs();
     EXPECT_FALSE(Object(Card + "/Container/Controls/SubmitButton").GetComponent<platform::ui::Button>()->Interactable());
+    // The HUD cub is chosen.
+    CubSkeleton* avatar = Object(View + "/CubButton").GetComponent<CubButton>()->Avatar();
+    ASSERT_TRUE(avatar && avatar->AnimationState());
+    EXPECT_EQ(avatar->AnimationState()->GetCurrent(0)->AnimationName(), "buildSelected");
     const std::string loadLine = "SceneManager.LoadScene(\"Rainforest/RainforestScene\")";
     RunMs(submittedAt + 499 - NowMs());
     EXPECT_FALSE(AnyLogContains(loadLine));

@@ -85,14 +85,14 @@ void MakeGlobe(GameObject& view) {
 void MakeCard(GameObject& view) {
     GameObject* container = nullptr;
     GameObject& card = MakeModal("EarthModal", view, {900, 700}, "GlobeCardPanel", container);
-    GameObject& pictures = MakeRect("Locations", *container, {560, 360}, {0, 60});
+    GameObject& pictures = MakeRect("Locations", *container, {520, 300}, {0, 110});
     for (const LocationMeta& row : LocationMeta::Locations())
-        MakeBox(std::string(ToString(row.Location)), pictures, {560, 360}, {0, 0},
+        MakeBox(std::string(ToString(row.Location)), pictures, {520, 300}, {0, 0},
                 fmt::format("GlobeCard{}", row.Location));
     platform::ui::Text& title = MakeLabel("Title", *container, {800, 140}, "");
     title.SetFontSize(56);
-    platform::ui::RectTransform::Of(title.GetGameObject()).SetAnchoredPosition({0, -220});
-    GameObject& controls = MakeRect("Controls", *container, {900, 140}, {0, -300});
+    platform::ui::RectTransform::Of(title.GetGameObject()).SetAnchoredPosition({0, -130});
+    GameObject& controls = MakeRect("Controls", *container, {900, 140}, {0, -280});
     MakeButton("CancelButton", controls, {260, 120}, {-200, 0}, "GlobeCancelButton", "Back");
     MakeButton("SubmitButton", controls, {260, 120}, {200, 0}, "GlobeSubmitButton", "Go!");
     card.AddComponent<EarthModal>();
