@@ -72,8 +72,8 @@ platform::core::Task<> EarthModal::SpeakAsync(Location shown, bool comingSoon,
     if (!audio) co_return;
     if (shown != Location::Galapagos) {
         // Not tied to the card: a cancel lets the name finish.
-        const auto said = co_await platform::core::OutcomeOf(
-            audio->PlaySoundAsync(fmt::format("Location{}", shown), 0));
+        const auto said =
+            co_await platform::core::OutcomeOf(audio->PlaySoundAsync(fmt::format("Location{}", shown), 0));
         if (!said.Succeeded()) co_return;
     }
     if (!comingSoon) co_return;

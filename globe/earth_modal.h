@@ -48,7 +48,8 @@ protected:
 
 private:
     void Show();
-    platform::core::Task<> SpeakAsync(Location shown, bool comingSoon, platform::core::CancellationToken token);
+    platform::core::Task<> SpeakAsync(Location shown, bool comingSoon,
+                                      platform::core::CancellationToken token);
 
     ModalLifecycle lifecycle;
     platform::scene::Handle<platform::ui::Image> containerImage;

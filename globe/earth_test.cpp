@@ -49,7 +49,10 @@ protected:
         RunFrames(2);  // its first frame has run
     }
     static float StripX() {
-        return platform::ui::UiDriver::FindObject("Canvas/Earth/Mask/Content").GetTransform().LocalPosition().x;
+        return platform::ui::UiDriver::FindObject("Canvas/Earth/Mask/Content")
+            .GetTransform()
+            .LocalPosition()
+            .x;
     }
     static void SetStripX(float x) {
         platform::ui::UiDriver::FindObject("Canvas/Earth/Mask/Content")
@@ -99,9 +102,9 @@ TEST_F(EarthTest, TheStripWrapsByOnePictureWidthOnlyPastEitherHalfWidth) {
         float from, speed, to;
     };
     const Case cases[] = {
-        {1995, 10, 2005 - PictureWidth},   // just above half a width
+        {1995, 10, 2005 - PictureWidth},     // just above half a width
         {-1995, -10, -2005 + PictureWidth},  // just below minus half
-        {1990, 10, 2000},                  // exactly half a width stays
+        {1990, 10, 2000},                    // exactly half a width stays
         {-1990, -10, -2000},
     };
     Build({});

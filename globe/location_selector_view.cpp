@@ -35,7 +35,9 @@ void LocationSelectorView::Awake() {
     if (Earth* globe = earth.Get()) globe->OnPinClick = [this](EarthPin& pin) { HandleEarthPinClick(pin); };
     earthModal = GetComponentInChildren<EarthModal>(true);
     if (EarthModal* card = earthModal.Get())
-        card->OnClose = [this](Location location, bool submitted) { HandleEarthModalClose(location, submitted); };
+        card->OnClose = [this](Location location, bool submitted) {
+            HandleEarthModalClose(location, submitted);
+        };
 }
 
 void LocationSelectorView::OnViewOpen(ViewArgsPtr args) {
@@ -102,7 +104,8 @@ Task<> LocationSelectorView::PlaySoundsAsync(LocationSelectorVO vo, platform::co
     const std::string name = GetVOName(vo);
     if (name.empty()) co_return;
     if (vo == LocationSelectorVO::ViewCubHub) {
-        const auto waited = co_await platform::core::OutcomeOf(platform::core::Delay(CubButtonDelayMs, token));
+        const auto waited =
+            co_await platform::core::OutcomeOf(platform::core::Delay(CubButtonDelayMs, token));
         if (!waited.Succeeded()) co_return;
         if (Ostrevan::CubButton* cub = CubButton.Get())
             Tween::Scale(cub->GetGameObject(), 1, CubButtonPopSeconds).SetEase(Ease::OutElastic);
@@ -163,7 +166,8 @@ void LocationSelectorView::HandleEarthPinClick(EarthPin& pin) {
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayTapSound();
         dlc->BeginDownload();
     } else {
-        Log::Warning(fmt::format("LocationSelectorView.HandleEarthPinClick() Click ignored for Status {}", status));
+        Log::Warning(
+            fmt::format("LocationSelectorView.HandleEarthPinClick() Click ignored for Status {}", status));
     }
     isBusy = false;
 }

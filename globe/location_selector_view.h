@@ -13,11 +13,11 @@
 
 #include <string>
 
+#include "avatar/star_button.h"
 #include "platform/core/cancellation.h"
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
-#include "avatar/star_button.h"
 #include "platform/ui/button.h"
 #include "shell/view_args.h"
 #include "shell/view_interfaces.h"

@@ -25,14 +25,14 @@
 namespace Ostrevan::testing {
 namespace {
 
+using platform::scene::Vector3;
+using platform::tween::Ease;
+using platform::tween::Evaluate;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
-using platform::scene::Vector3;
-using platform::tween::Ease;
-using platform::tween::Evaluate;
 using testing_support::Warning;
 
 const std::string View = "Canvas/ViewManager/LocationSelectorView";
@@ -78,7 +78,8 @@ protected:
         return out;
     }
     static bool IsPlaying(const std::string& clip) {
-        for (auto* source : AudioManager::Instance()->GetComponentsInChildren<platform::media::AudioSource>(true))
+        for (auto* source :
+             AudioManager::Instance()->GetComponentsInChildren<platform::media::AudioSource>(true))
             if (source->Clip() && source->Clip()->Name() == clip) return source->IsPlaying();
         return false;
     }
@@ -102,8 +103,10 @@ TEST_F(GlobeTest, EachOpenerGetsItsVoiceOverAndTheCubButtonItsEntrance) {
     };
     const Case cases[] = {
         {"cub selector", Vo(LocationSelectorVO::PickAnEnvironment), {"300 LocationSelectorVO"}, 1},
-        {"cub creator", Vo(LocationSelectorVO::ViewCubHub),
-         {"700 RevealBoing", "1000 LocationSelectorCubHub"}, 0},
+        {"cub creator",
+         Vo(LocationSelectorVO::ViewCubHub),
+         {"700 RevealBoing", "1000 LocationSelectorCubHub"},
+         0},
         {"cub hub's back", Vo(LocationSelectorVO::None), {}, 1},
         {"a scene switch", nullptr, {"300 LocationSelectorVO"}, 1},
         {"foreign arguments", std::make_shared<TextArgs>("other"), {"300 LocationSelectorVO"}, 1},
@@ -140,8 +143,9 @@ TEST_F(GlobeTest, BackLeadsToTheSelectorAndTheCubButtonToTheHubWhoseBackReturnsQ
     const std::int64_t hubAt = WaitUncovered("CubHubView");
     // One confirmation sound; the back button's tap never came.
     const std::vector<std::string> sounds = PlaysSince(clickedAt);
-    EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(),
-                            [](const std::string& play) { return play.find(" Confirmation") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  sounds.begin(), sounds.end(),
+                  [](const std::string& play) { return play.find(" Confirmation") != std::string::npos; }),
               1);
     EXPECT_THAT(sounds, Not(Contains(::testing::EndsWith(" Tap"))));
     // Leaving stops the ambience and loops "MusicUI" again 200 ms after the switch.
@@ -182,8 +186,9 @@ TEST_F(GlobeTest, WhileTheAnnouncementIsDueNoClickIsTakenAndTheVoiceOverWaitsFor
     EXPECT_THAT(ShownViews(), ElementsAre("LocationSelectorView"));
     RunMs(400);
     // Only the announcement came between the opening and the voice-over.
-    EXPECT_THAT(GlobeSoundsSince(openedAt), ElementsAre("200 LocationSelectorAmbience",
-                                                        fmt::format("{} LocationSelectorVO", closedAt - openedAt + 300)));
+    EXPECT_THAT(GlobeSoundsSince(openedAt),
+                ElementsAre("200 LocationSelectorAmbience",
+                            fmt::format("{} LocationSelectorVO", closedAt - openedAt + 300)));
     // Shown once per device: the next opening speaks at once.
     ViewManager::OpenView("IntroVideoView");
     RunMs(1000);
@@ -202,8 +207,10 @@ TEST_F(GlobeTest, PinsShowTheirContentStatusAndTheComingSoonPinIsSmall) {
         bool download;
     };
     // Rainforest is built in and Galapagos coming soon; the others are in the store, not on the device.
-    const Case cases[] = {{Location::Rainforest, false}, {Location::Galapagos, false},
-                          {Location::Arctic, true},      {Location::City, true}};
+    const Case cases[] = {{Location::Rainforest, false},
+                          {Location::Galapagos, false},
+                          {Location::Arctic, true},
+                          {Location::City, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.location));
         EXPECT_EQ(Shown(PinPath(c.location) + "/Download"), c.download);
@@ -212,6 +219,21 @@ TEST_F(GlobeTest, PinsShowTheirContentStatusAndTheComingSoonPinIsSmall) {
     RunMs(100);  // the globe sizes its pins each physics step
     EXPECT_FLOAT_EQ(Scale(PinPath(Location::Galapagos)), 0.7f);
     EXPECT_FLOAT_EQ(Scale(PinPath(Location::Rainforest)), 1);
+
+    // The pins are bound once per scene load, whatever the number of openings: a new load binds the
+    // new pins, which show the status at once.
+    LocationDlc& arctic = Dlc::GetLocationDlc(Location::Arctic);
+    ViewManager::OpenView("IntroVideoView");
+    RunMs(500);
+    Open(Vo(LocationSelectorVO::None));
+    EXPECT_EQ(arctic.StatusChanged().HandlerCount(), 1u);
+    EXPECT_EQ(arctic.PercentCompleteChanged().HandlerCount(), 1u);
+    ViewManager::OpenScene("UIScene", "LocationSelectorView");
+    RunMs(100);
+    EXPECT_TRUE(LoggedStartingWith("SceneManager.LoadScene(\"UIScene\")"));
+    ASSERT_TRUE(RunUntil([] { return ShownViews() == std::vector<std::string>{"LocationSelectorView"}; }));
+    EXPECT_EQ(arctic.StatusChanged().HandlerCount(), 1u);
+    EXPECT_TRUE(Shown(PinPath(Location::Arctic) + "/Download"));
 }
 
 TEST_F(GlobeTest, AReadyPinDownloadsItsContentWithTheRingFillingAndCelebratesOnce) {
@@ -233,8 +255,9 @@ TEST_F(GlobeTest, AReadyPinDownloadsItsContentWithTheRingFillingAndCelebratesOnc
     EXPECT_FALSE(Screen().IsBusy());
     // A second tap while it downloads starts nothing.
     ClickPin(Location::Arctic);
-    EXPECT_THAT(LogLines(), Contains(Warning(
-                                "LocationSelectorView.HandleEarthPinClick() Click ignored for Status Downloading")));
+    EXPECT_THAT(
+        LogLines(),
+        Contains(Warning("LocationSelectorView.HandleEarthPinClick() Click ignored for Status Downloading")));
     EXPECT_EQ(platform::content::ContentDelivery::Current().OpenDownloads(), 1u);
 
     // The ring eases from where it is to each report over the time until the next one.
@@ -259,9 +282,11 @@ TEST_F(GlobeTest, AReadyPinDownloadsItsContentWithTheRingFillingAndCelebratesOnc
     EXPECT_NEAR(Scale(PinPath(Location::Arctic)), 1 + Evaluate(Ease::Punch, 0.1f), 0.03f);
     RunMs(1200);
     EXPECT_NEAR(Scale(PinPath(Location::Arctic)), 1, 1e-3);
-    EXPECT_EQ(Object(PinPath(Location::Arctic)).GetTransform().LocalScale().z, 1);  // the globe sizes it again
-    EXPECT_THAT(GlobeSoundsSince(openedAt), ElementsAre("200 LocationSelectorAmbience",
-                                                        fmt::format("{} RevealBoing", completedAt + 200 - openedAt)));
+    EXPECT_EQ(Object(PinPath(Location::Arctic)).GetTransform().LocalScale().z,
+              1);  // the globe sizes it again
+    EXPECT_THAT(GlobeSoundsSince(openedAt),
+                ElementsAre("200 LocationSelectorAmbience",
+                            fmt::format("{} RevealBoing", completedAt + 200 - openedAt)));
 
     // Opened again, the pin is bare and quiet; a tap now opens its card.
     ViewManager::OpenView("IntroVideoView");
@@ -283,10 +308,12 @@ TEST_F(GlobeTest, TheCardShowsTheLocationsColourTitleAndPictureAndPopsIn) {
     ASSERT_LT(cardAt - openedAt, 300);  // before the screen's voice-over, which the card stops
     EXPECT_TRUE(Shown(Card));
     EXPECT_TRUE(Screen().IsBusy());
-    EXPECT_EQ(Object(Card + "/Container").GetComponent<platform::ui::Image>()->GetColor(), Drawn(Colors::Green));
+    EXPECT_EQ(Object(Card + "/Container").GetComponent<platform::ui::Image>()->GetColor(),
+              Drawn(Colors::Green));
     EXPECT_EQ(TextOf(Card + "/Container/Title"), "Amazon\nRainforest");
     for (const LocationMeta& row : LocationMeta::Locations())
-        EXPECT_EQ(Shown(Card + "/Container/Locations/" + ToString(row.Location)), row.Location == Location::Rainforest)
+        EXPECT_EQ(Shown(Card + "/Container/Locations/" + ToString(row.Location)),
+                  row.Location == Location::Rainforest)
             << ToString(row.Location);
     EXPECT_TRUE(Shown(Card + "/Container/Controls/SubmitButton"));
     // Fade in over 0.2 s (in-cubic) and pop in over 0.4 s (out-cubic), sampled half-way.
@@ -295,8 +322,9 @@ TEST_F(GlobeTest, TheCardShowsTheLocationsColourTitleAndPictureAndPopsIn) {
     RunMs(cardAt + 200 - NowMs());
     EXPECT_NEAR(Scale(Card + "/Container"), Evaluate(Ease::OutCubic, 0.5f), 0.01f);
     RunMs(1000);
-    EXPECT_THAT(GlobeSoundsSince(openedAt), UnorderedElementsAre("200 LocationSelectorAmbience",
-                                                                 fmt::format("{} LocationRainforest", cardAt - openedAt)));
+    EXPECT_THAT(GlobeSoundsSince(openedAt),
+                UnorderedElementsAre("200 LocationSelectorAmbience",
+                                     fmt::format("{} LocationRainforest", cardAt - openedAt)));
 
     // While the card is up the screen's buttons are out of reach: a tap there lands on the backdrop.
     driver.Click(View + "/BackButton");
@@ -323,7 +351,8 @@ TEST_F(GlobeTest, AComingSoonCardHasNoSubmitAndSaysComingSoonAfterFiftyMilliseco
     EXPECT_FALSE(Shown(Card + "/Container/Controls/SubmitButton"));
     EXPECT_TRUE(Shown(Card + "/Container/Locations/Galapagos"));
     EXPECT_EQ(TextOf(Card + "/Container/Title"), "Galapagos");
-    EXPECT_EQ(Object(Card + "/Container").GetComponent<platform::ui::Image>()->GetColor(), Drawn(Colors::Peach));
+    EXPECT_EQ(Object(Card + "/Container").GetComponent<platform::ui::Image>()->GetColor(),
+              Drawn(Colors::Peach));
     RunMs(1000);
     EXPECT_THAT(GlobeSoundsSince(openedAt),
                 UnorderedElementsAre("200 LocationSelectorAmbience",
@@ -342,7 +371,9 @@ TEST_F(GlobeTest, SubmittingOpensTheLocationSceneHalfASecondLaterAndSendsLocatio
     RunMs(500);
     driver.Click(Card + "/Container/Controls/SubmitButton");
     const std::int64_t submittedAt = NowMs();
-    EXPECT_FALSE(Object(Card + "/Container/Controls/SubmitButton").GetComponent<platform::ui::Button>()->Interactable());
+    EXPECT_FALSE(Object(Card + "/Container/Controls/SubmitButton")
+                     .GetComponent<platform::ui::Button>()
+                     ->Interactable());
     // The HUD cub is chosen.
     CubSkeleton* avatar = Object(View + "/CubButton").GetComponent<CubButton>()->Avatar();
     ASSERT_TRUE(avatar && avatar->AnimationState());
@@ -368,8 +399,9 @@ TEST_F(GlobeTest, TheFirstCardTakesNoClickDuringItsPopInSoNoSecondNavigationCanF
     ClickPin(Location::Rainforest);
     const std::int64_t cardAt = NowMs();
     ClickAt(cardAt + 300, Card + "/Container/Controls/SubmitButton");  // during the pop-in: not taken
-    EXPECT_TRUE(
-        Object(Card + "/Container/Controls/SubmitButton").GetComponent<platform::ui::Button>()->Interactable());
+    EXPECT_TRUE(Object(Card + "/Container/Controls/SubmitButton")
+                    .GetComponent<platform::ui::Button>()
+                    ->Interactable());
     ClickAt(cardAt + 402, Card + "/Container/Controls/CancelButton");
     ClickAt(cardAt + 650, View + "/BackButton");
     RunMs(1000);

@@ -1,7 +1,7 @@
 #include "scenes/globe_screens.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "globe/earth.h"
 #include "globe/earth_modal.h"
@@ -47,11 +47,12 @@ constexpr std::array<PinPlace, 8> pinPlaces{{
     {Location::Tahiti, {-1200, -100}, true},
 }};
 
-constexpr std::array<Vector2, 8> starPlaces{{
-    {-820, 300}, {-700, -380}, {-560, 120}, {560, 260}, {700, -300}, {820, 80}, {-300, 460}, {320, -470}}};
+constexpr std::array<Vector2, 8> starPlaces{
+    {{-820, 300}, {-700, -380}, {-560, 120}, {560, 260}, {700, -300}, {820, 80}, {-300, 460}, {320, -470}}};
 
 void MakePin(GameObject& strip, const PinPlace& place) {
-    GameObject& pin = MakeButton(fmt::format("{}Pin", place.Location), strip, {96, 120}, place.Position, "EarthPin");
+    GameObject& pin =
+        MakeButton(fmt::format("{}Pin", place.Location), strip, {96, 120}, place.Position, "EarthPin");
     GameObject& ring = MakeBox("Progress", pin, {110, 110}, {0, 0}, "EarthPinProgress");
     auto& fill = *ring.GetComponent<platform::ui::Image>();
     fill.SetType(platform::ui::ImageType::Filled);
@@ -75,7 +76,8 @@ void MakeGlobe(GameObject& view) {
     GameObject& strip = MakeRect("Content", mask, {MapWidth, GlobeSize}, {0, 0});
     MakeBox("Image1", strip, {MapWidth, GlobeSize}, {0, 0}, "EarthMap");
     for (const float side : {-1.0f, 1.0f})
-        MakeBox(side < 0 ? "Image0" : "Image2", strip, {MapWidth, GlobeSize}, {side * MapWidth, 0}, "EarthMap");
+        MakeBox(side < 0 ? "Image0" : "Image2", strip, {MapWidth, GlobeSize}, {side * MapWidth, 0},
+                "EarthMap");
     for (const PinPlace& place : pinPlaces) MakePin(strip, place);
     GameObject& haze = MakeBox("Haze", globe, {GlobeSize + 40, GlobeSize + 40}, {0, 0}, "EarthHaze");
     haze.GetComponent<platform::ui::Image>()->SetRaycastTarget(false);
