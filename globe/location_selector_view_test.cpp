@@ -220,6 +220,13 @@ TEST_F(GlobeTest, PinsShowTheirContentStatusAndTheComingSoonPinIsSmall) {
     EXPECT_FLOAT_EQ(Scale(PinPath(Location::Galapagos)), 0.7f);
     EXPECT_FLOAT_EQ(Scale(PinPath(Location::Rainforest)), 1);
 
+    // A progress report while nothing downloads leaves the ring alone.
+    auto* ring = Object(PinPath(Location::Arctic) + "/Progress").GetComponent<platform::ui::Image>();
+    const float fill = ring->FillAmount();
+    Dlc::GetLocationDlc(Location::Arctic).SetPercentComplete(0.4f, 0.5f);
+    RunMs(600);
+    EXPECT_EQ(ring->FillAmount(), fill);
+
     // The pins are bound once per scene load, whatever the number of openings: a new load binds the
     // new pins, which show the status at once.
     LocationDlc& arctic = Dlc::GetLocationDlc(Location::Arctic);
