@@ -7,6 +7,8 @@
 #include "scenes/cub_hub_screens.h"
 #include "scenes/cub_selector_screens.h"
 #include "scenes/level_complete_scene.h"
+#include "scenes/location_scenes.h"
+#include "scenes/rainforest_scene.h"
 #include "scenes/ui_scene.h"
 
 namespace Ostrevan::Scenes {
@@ -23,6 +25,8 @@ void RegisterScenes() {
     platform::scene::SceneManager::RegisterScene(std::string(CubHubSceneName), BuildCubHubScene);
     platform::scene::SceneManager::RegisterScene(std::string(LevelCompleteSceneName),
                                                  BuildLevelCompleteScene);
+    RegisterLocationContentScene(Location::Rainforest, LocationSceneKey(Location::Rainforest),
+                                 BuildRainforestScene);
 }
 
 }  // namespace Ostrevan::Scenes

@@ -129,4 +129,12 @@ public:
     LocationSelectorVO VO;
 };
 
+/// Arguments of the video scene "{location}/Video": the video hotspot (`Video` or `Animals`) whose clip
+/// its views play.
+class VideoViewArgs : public ViewArgs {
+public:
+    explicit VideoViewArgs(Ostrevan::Hotspot hotspot) : Hotspot(hotspot) {}
+    const Ostrevan::Hotspot Hotspot;
+};
+
 }  // namespace Ostrevan

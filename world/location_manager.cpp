@@ -1,13 +1,39 @@
 #include "world/location_manager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "avatar/location_cutscenes.h"
-#include "platform/scene/game_object.h"
+#include "backend/analytics.h"
+#include "backend/global.h"
+#include "platform/core/delay.h"
+#include "platform/core/task_helpers.h"
+#include "platform/input/screen.h"
+#include "platform/scene/transform.h"
+#include "shell/audio_manager.h"
+#include "shell/view_args.h"
+#include "shell/view_manager.h"
+#include "state/catalogues/reward_meta.h"
+#include "state/cub.h"
+#include "state/cub_store.h"
+#include "state/log.h"
+#include "state/reward.h"
+#include "world/cutscene_modal.h"
+#include "world/hotspot_controller.h"
+#include "world/location_host.h"
+#include "world/location_intros.h"
+#include "world/location_view.h"
+#include "world/player1.h"
+#include "world/star_parent.h"
 
 namespace Ostrevan {
 
 namespace {
+
+using platform::core::Task;
 
 class DirectorCutscenes : public LocationCutsceneService {
 public:
@@ -15,22 +41,294 @@ public:
     void OnCutsceneClosed() override { LocationManager::OnCutsceneClosed(); }
 };
 
-}  // namespace
-
-void LocationManager::Awake() {
-    RegisterInstance(*this);
-    if (!LocationCutscenes::Registered()) LocationCutscenes::Register(std::make_unique<DirectorCutscenes>());
-}
-
-namespace {
-
 /// The scene's director while it lives: none once it is marked for destruction.
 LocationManager* LiveDirector() {
     LocationManager* director = LocationManager::Instance();
     return director && !director->GetGameObject().IsDestroyed() ? director : nullptr;
 }
 
+constexpr float DuckedMusicVolume = LocationManager::MusicVolume * 0.5f;
+
+void SetMusicVolume(float volume) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->SetVolume("Music", volume);
+}
+
 }  // namespace
+
+// ---- set-up and end ----
+
+void LocationManager::Awake() {
+    RegisterInstance(*this);
+    if (!LocationCutscenes::Registered()) LocationCutscenes::Register(std::make_unique<DirectorCutscenes>());
+    animator = GetGameObject().GetComponent<platform::anim::Animator>();
+    if (platform::scene::GameObject* host = LocationHost.Get()) {
+        locationHost = host->GetComponent<ILocationHost>();
+        if (!locationHost) Log::Warning(fmt::format("LocationManager.Awake() no host on {}", host->Name()));
+    }
+    for (const auto& hotspot : Hotspots)
+        if (HotspotController* controller = hotspot.Get())
+            controller->OnPopupSubmit =
+                [director = platform::scene::Handle<LocationManager>(this)](HotspotController& submitted) {
+                    if (LocationManager* live = director.Get()) live->HandleHotspotPopupSubmit(submitted);
+                };
+}
+
+void LocationManager::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    Log::Info("LocationManager.OnApplicationPause() paused: saving the star count");
+    SaveStarCount();
+}
+
+void LocationManager::OnDestroy() {
+    Log::Info("LocationManager.OnDestroy() the scene ends: saving the star count");
+    CancelIntro();
+    starCountChanged.Reset();
+    SaveStarCount();
+}
+
+void LocationManager::SaveStarCount() {
+    // Nothing to save before a cub is chosen (a scene opened straight from a development road).
+    if (!CubStore::SelectedCub()) return;
+    platform::core::Forget(CubStore::SaveStarCount(false));
+}
+
+ILocationHost* LocationManager::Host() const {
+    return locationHost.Get();
+}
+
+// ---- the scene state ----
+
+void LocationManager::SetSceneState(Ostrevan::SceneState state) {
+    if (state == sceneState) Log::Warning(fmt::format("SetSceneState() state not changed: {}", state));
+    SetOrthographicSize(state);
+    const Ostrevan::SceneState old = sceneState;
+    sceneState = state;
+    if (platform::anim::Animator* machine = animator.Get())
+        machine->SetInteger("State", static_cast<int>(state));
+    sceneStateChanged.Raise(state);
+    if (state == Ostrevan::SceneState::Map) {
+        for (const auto& hotspot : Hotspots)
+            if (HotspotController* controller = hotspot.Get()) controller->SetMapMode();
+    } else if (state == Ostrevan::SceneState::Exploring && old == Ostrevan::SceneState::Map) {
+        for (const auto& hotspot : Hotspots)
+            if (HotspotController* controller = hotspot.Get()) controller->SetExploringMode();
+    }
+}
+
+void LocationManager::SetOrthographicSize(Ostrevan::SceneState state) {
+    const int height = platform::input::Screen::Height();
+    const float aspect =
+        height > 0 ? static_cast<float>(platform::input::Screen::Width()) / static_cast<float>(height) : 1.0f;
+    LocationManager* inst = Instance();
+    if (!inst) return;
+    switch (state) {
+        case Ostrevan::SceneState::Exploring:
+            if (auto* camera = inst->ExploringCamera.Get())
+                camera->OrthographicSize = std::max(15.0f, 5333 / aspect / 200);
+            break;
+        case Ostrevan::SceneState::Intro:
+            if (auto* camera = inst->IntroCamera.Get())
+                camera->OrthographicSize = std::max(10.0f, 3555 / aspect / 200);
+            break;
+        case Ostrevan::SceneState::Map:
+            if (auto* camera = inst->MapCamera.Get()) {
+                const float size = std::max(inst->MapMinHeight * 0.5f, inst->MapWidth / aspect * 0.5f);
+                camera->OrthographicSize = size;
+                platform::scene::Transform& transform = camera->GetTransform();
+                platform::scene::Vector3 position = transform.LocalPosition();
+                position.y = std::min(0.0f, size - inst->MapHeight * 0.5f);
+                transform.SetLocalPosition(position);
+            }
+            break;
+        case Ostrevan::SceneState::Modal:
+            break;
+    }
+}
+
+// ---- the start and the intros ----
+
+void LocationManager::StartIntros() {
+    std::shared_ptr<Cub> selected = CubStore::SelectedCub();
+    if (!selected) {
+        // Without a cub there is no progress to bind: the scene is only explored.
+        Log::Error("LocationManager.StartIntros() no cub selected");
+        PlayNoIntro();
+        return;
+    }
+    cub = selected;
+    locationData = &CubStore::GetLocationData();
+    for (const auto& hotspot : Hotspots)
+        if (HotspotController* controller = hotspot.Get())
+            controller->Init(*locationData, HotspotStarsDelayMs);
+
+    const std::optional<std::string>& previous = ViewManager::PreviousSceneName();
+    const bool fromGlobe = previous && *previous == "UIScene";
+    if (fromGlobe || !previous || previous->empty()) locationData->ResetStars();
+    StarParent::Init(*locationData);
+
+    if (fromGlobe) {
+        locationData->ResetHotspotVisitedCount();
+        if (locationData->HasProgress() || cub->HasLocationStars())
+            PlayHostIntro();
+        else
+            PlayTunnelIntro();
+    } else {
+        PlayNoIntro();
+        if (locationData->HotspotVisitedCount() == CutsceneVisit)
+            OpenCutsceneModalAfterDelay(CutsceneDelayMs);
+    }
+    starCountChanged = cub->StarCountChanged().Subscribe(this, &LocationManager::HandleStarCountChanged);
+}
+
+platform::core::CancellationToken LocationManager::NewIntroTask() {
+    introTask.emplace();
+    return introTask->Token();
+}
+
+void LocationManager::CancelIntro() {
+    if (introTask) introTask->Cancel();
+}
+
+void LocationManager::PlayTunnelIntro() {
+    const platform::core::CancellationToken token = NewIntroTask();
+    if (LocationIntroService* intros = LocationIntros::Registered())
+        intros->PlayTunnelIntro(*this, token);
+    else
+        Log::Warning("LocationManager.PlayTunnelIntro() no intro to play");
+}
+
+void LocationManager::PlayHostIntro() {
+    const platform::core::CancellationToken token = NewIntroTask();
+    if (LocationIntroService* intros = LocationIntros::Registered())
+        intros->PlayHostIntro(*this, token);
+    else
+        Log::Warning("LocationManager.PlayHostIntro() no intro to play");
+}
+
+void LocationManager::PlayNoIntro() {
+    Player1::RestoreSavedPosition();
+    SetSceneState(Ostrevan::SceneState::Exploring);
+}
+
+// ---- hotspots ----
+
+void LocationManager::HandleHotspotPopupSubmit(HotspotController& controller) {
+    LocationView::SetBusy(true);
+    SetSceneState(Ostrevan::SceneState::Modal);
+    controller.SetIsTriggered(true);
+    Player1::SavePosition();
+    if (locationData) locationData->IncrementHotspotVisitedCount();
+
+    const Location location = Global::CurrentLocation();
+    const Hotspot hotspot = controller.Hotspot;
+    if (hotspot == Hotspot::Video || hotspot == Hotspot::Animals)
+        ViewManager::OpenSceneTrans(fmt::format("{}/Video", location),
+                                    std::make_shared<VideoViewArgs>(hotspot));
+    else
+        ViewManager::OpenSceneTrans(fmt::format("{}/{}", location, hotspot), ViewArgsPtr());
+    if (location == Location::City && hotspot == Hotspot::RunnerGame)
+        Analytics::LogEvent("ZolbekScooter_Opened");
+    Analytics::LogEvent_HotspotOpened(location, hotspot);
+}
+
+void LocationManager::CancelHotspotPopupAudio() {
+    for (const auto& hotspot : Hotspots)
+        if (HotspotController* controller = hotspot.Get()) controller->CancelAudio();
+}
+
+void LocationManager::OnHotspotPopupAudioStarted() {
+    LocationManager* director = LiveDirector();
+    if (!director) return;
+    director->CancelIntro();
+    director->CancelHotspotPopupAudio();
+    director->cutsceneOpened.Raise();
+}
+
+void LocationManager::OnHotspotPopupAudioCompleted() {
+    if (LocationManager* director = LiveDirector()) director->cutsceneClosed.Raise();
+}
+
+// ---- the star reward ----
+
+void LocationManager::HandleStarCountChanged(std::int32_t, const RewardMeta* newRewardMeta) {
+    if (!newRewardMeta) return;
+    platform::core::Forget(RunStarReward(*newRewardMeta));
+}
+
+Task<> LocationManager::RunStarReward(RewardMeta meta) {
+    LocationView::SetBusy(true);
+    CancelIntro();
+    SetSceneState(Ostrevan::SceneState::Modal);
+
+    std::shared_ptr<Cub> selected = CubStore::SelectedCub();
+    const auto created = co_await platform::core::OutcomeOf(platform::core::Attempt([&selected, &meta] {
+        if (!selected) throw platform::core::ApplicationError("no cub selected");
+        return selected->CreateReward(meta, true);
+    }));
+    std::shared_ptr<const Reward> reward = created.Succeeded() ? created.Value() : nullptr;
+    if (!reward) {
+        // Without a reward there is nothing to show: the scene goes back to play instead of waiting for
+        // a reward view that never opens.
+        Log::Error(
+            created.Succeeded()
+                ? fmt::format("LocationManager.HandleStarCountChanged() no reward for {} stars", meta.Count)
+                : fmt::format("LocationManager.HandleStarCountChanged() CreateReward failed: {}",
+                              created.Canceled() ? "cancelled" : created.FullText()));
+        EndModalFlow();
+        co_return;
+    }
+
+    co_await platform::core::Delay(RewardDelayMs);
+    SetMusicVolume(DuckedMusicVolume);
+    ViewManager::OpenViewFade(
+        "RewardView", std::make_shared<RewardViewArgs>(
+                          reward, [director = platform::scene::Handle<LocationManager>(this), reward] {
+                              if (LocationManager* live = director.Get()) live->HandleRewardViewDone(reward);
+                          }));
+    Analytics::LogEvent_RewardEarned(*reward);
+}
+
+void LocationManager::HandleRewardViewDone(std::shared_ptr<const Reward> reward) {
+    if (reward->Type == RewardType::Tree)
+        ViewManager::OpenViewTrans("LocationView");
+    else
+        ViewManager::OpenViewFade("LocationView");
+    EndModalFlow();
+}
+
+void LocationManager::EndModalFlow() {
+    SetSceneState(Ostrevan::SceneState::Exploring);
+    LocationView::SetBusy(false);
+    SetMusicVolume(MusicVolume);
+}
+
+// ---- the cutscene ----
+
+void LocationManager::OpenCutsceneModalAfterDelay(int delayMs) {
+    platform::core::Forget(RunCutscene(delayMs));
+}
+
+Task<> LocationManager::RunCutscene(int delayMs) {
+    LocationView::SetBusy(true);
+    SetSceneState(Ostrevan::SceneState::Modal);
+    cutsceneOpened.Raise();
+    if (AudioManager* audio = AudioManager::Instance())
+        cutsceneMusicVolume =
+            audio->SetVolume("Music", std::min(DuckedMusicVolume, audio->GetVolume("Music")));
+    co_await platform::core::Delay(delayMs);
+    CutsceneModal::OpenModal([director = platform::scene::Handle<LocationManager>(this)] {
+        if (LocationManager* live = director.Get()) live->HandleCutsceneKeepExploring();
+    });
+}
+
+void LocationManager::HandleCutsceneKeepExploring() {
+    LocationView::SetBusy(false);
+    SetSceneState(Ostrevan::SceneState::Exploring);
+    cutsceneClosed.Raise();
+    SetMusicVolume(cutsceneMusicVolume);
+}
+
+// ---- the cub screens' notifications ----
 
 void LocationManager::OnCutsceneOpened() {
     if (LocationManager* director = LiveDirector()) director->cutsceneOpened.Raise();

@@ -1,61 +1,705 @@
-// The location director's cutscene notifications as the cub screens send them: raised on the live
-// director only, nothing without one or once it is being destroyed, and nothing counted.
+// The location director in the Rainforest scene, on the virtual clock: the scene states with their
+// cameras and animator parameter, the intro chosen on arrival, hotspot submission, the star reward with
+// its 500 ms and its failure path, the cutscene after the tenth visit, the voice-over notifications, the
+// saves on pause and scene end, and the cub screens' cutscene notifications. The hotspots, the host, the
+// stars, the cutscene, the intros and the reward view are small stand-ins of the operations the
+// director calls.
 
 #include "world/location_manager.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
-#include "avatar/location_cutscenes.h"
-#include "platform/scene/game_object.h"
-#include "tests/support/test_bench.h"
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
-namespace Ostrevan {
+#include "avatar/location_cutscenes.h"
+#include "backend/auth.h"
+#include "backend/global.h"
+#include "platform/anim/animator.h"
+#include "platform/input/input_system.h"
+#include "platform/input/screen.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
+#include "scenes/rainforest_scene.h"
+#include "scenes/scene_parts.h"
+#include "scenes/scenes.h"
+#include "shell/audio_manager.h"
+#include "shell/testing/shell_fixture.h"
+#include "shell/view_manager.h"
+#include "state/catalogues/reward_meta.h"
+#include "state/cub.h"
+#include "state/cub_store.h"
+#include "state/progress/location_data.h"
+#include "world/cutscene_modal.h"
+#include "world/hotspot_controller.h"
+#include "world/location_host.h"
+#include "world/location_intros.h"
+#include "world/location_view.h"
+#include "world/player1.h"
+#include "world/star_parent.h"
+
+namespace Ostrevan::testing {
 namespace {
 
 using platform::scene::GameObject;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
+using testing_support::Error;
+using testing_support::Info;
+using testing_support::Warning;
 
-/// A host that records what it hears.
-class Host : public platform::scene::Component {
+const std::string SceneName(Scenes::RainforestSceneName);
+
+/// What the stand-ins were asked to do, as "{ms} {who} {what}".
+using Calls = std::vector<std::string>;
+
+void Note(Calls* calls, const std::string& what) {
+    calls->push_back(fmt::format("{} {}", NowMs(), what));
+}
+
+class HotspotStandIn : public HotspotController {
 public:
-    std::vector<std::string> heard;
-    void Opened() { heard.push_back("opened"); }
-    void Closed() { heard.push_back("closed"); }
+    Calls* calls = nullptr;
+    void Init(LocationData&, int delayMs) override { Say(fmt::format("Init {}", delayMs)); }
+    void SetIsTriggered(bool value) override { Say(fmt::format("IsTriggered {}", value)); }
+    void SetMapMode() override { Say("SetMapMode"); }
+    void SetExploringMode() override { Say("SetExploringMode"); }
+    void CancelAudio() override { Say("CancelAudio"); }
+    /// What the hotspot's popup does when the child confirms it.
+    void Submit() { OnPopupSubmit(*this); }
+
+private:
+    void Say(const std::string& what) { Note(calls, fmt::format("{} {}", Hotspot, what)); }
 };
 
-class Cutscenes : public testing_support::BenchTest {
+class HostStandIn : public platform::scene::Component, public ILocationHost {
+public:
+    platform::core::Task<> PlayIntro(platform::core::CancellationToken) override { return {}; }
+    void PlayIdle() override {}
+    platform::core::Task<> PlayVO(std::string, platform::core::CancellationToken) override { return {}; }
+    void EnableZone(bool) override {}
+};
+
+class StarsStandIn : public StarParent {
+public:
+    Calls* calls = nullptr;
+
 protected:
-    Host& MakeDirectorWithHost() {
-        auto& director = GameObject::Create("LocationManager").AddComponent<LocationManager>();
-        auto& host = GameObject::Create("Host").AddComponent<Host>();
-        director.CutsceneOpened().Add(&host, &Host::Opened);
-        director.CutsceneClosed().Add(&host, &Host::Closed);
-        return host;
+    void Awake() override { RegisterInstance(*this); }
+    void Bind(LocationData& data) override {
+        Note(calls, fmt::format("Stars.Init {}", std::count(data.Stars.begin(), data.Stars.end(), true)));
     }
 };
 
-TEST_F(Cutscenes, TheCubScreensNotificationsReachTheLiveDirectorUncounted) {
+class CutsceneStandIn : public CutsceneModal {
+public:
+    Calls* calls = nullptr;
+    std::function<void()> keepExploring;
+
+protected:
+    void Awake() override { RegisterInstance(*this); }
+    void Open(std::function<void()> onKeepExploring) override {
+        Note(calls, "Cutscene.OpenModal");
+        keepExploring = std::move(onKeepExploring);
+    }
+};
+
+class IntrosStandIn : public LocationIntroService {
+public:
+    explicit IntrosStandIn(Calls& calls, std::vector<platform::core::CancellationToken>& tokens)
+        : calls(calls), tokens(tokens) {}
+    void PlayTunnelIntro(LocationManager&, platform::core::CancellationToken token) override {
+        Note(&calls, "TunnelIntro");
+        tokens.push_back(token);
+    }
+    void PlayHostIntro(LocationManager&, platform::core::CancellationToken token) override {
+        Note(&calls, "HostIntro");
+        tokens.push_back(token);
+    }
+
+private:
+    Calls& calls;
+    std::vector<platform::core::CancellationToken>& tokens;
+};
+
+/// The reward view: records the reward it was opened with and keeps the callback it runs when done.
+class RewardViewStandIn : public platform::scene::Component, public IViewOpen {
+public:
+    Calls* calls = nullptr;
+    std::function<void()> done;
+    void OnViewOpen(ViewArgsPtr args) override {
+        const auto* reward = dynamic_cast<const RewardViewArgs*>(args.get());
+        if (!reward || !reward->Reward) {
+            Note(calls, "RewardView without a reward");
+            return;
+        }
+        Note(calls, fmt::format("RewardView {} {}", reward->Reward->Count, reward->Reward->Type));
+        done = reward->Callback;
+    }
+};
+
+/// The first view of an activity scene: records the scene and the arguments it was opened with.
+class ActivityStandIn : public platform::scene::Component, public IViewOpen {
+public:
+    Calls* calls = nullptr;
+    void OnViewOpen(ViewArgsPtr args) override {
+        std::string text = "none";
+        if (const auto* video = dynamic_cast<const VideoViewArgs*>(args.get()))
+            text = fmt::format("VideoViewArgs {}", video->Hotspot);
+        else if (args)
+            text = "other";
+        Note(calls,
+             fmt::format("{} opened with {}", platform::scene::SceneManager::GetActiveScene().Name(), text));
+    }
+};
+
+/// A listener of the director's events.
+class Listener : public platform::scene::Component {
+public:
+    Calls* calls = nullptr;
+    void Opened() { Note(calls, "CutsceneOpened"); }
+    void Closed() { Note(calls, "CutsceneClosed"); }
+    void StateChanged(SceneState state) { Note(calls, fmt::format("SceneStateChanged {}", state)); }
+};
+
+class Director : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Prepare();
+    }
+    /// A new run on the same folders, for a table's next case.
+    void NewRun() {
+        bench.Restart();
+        bench.Loop().SetFrameLength(platform::core::Milliseconds(1));
+        StartCloud();
+        UseShippedContent();
+        calls.clear();
+        introTokens.clear();
+        Prepare();
+    }
+    /// The assets, the scene with its stand-ins, the globe's fixture scene, two activity scenes whose
+    /// start view records its arguments, and the intros.
+    void Prepare() {
+        Scenes::LoadBuiltinAssets();
+        platform::scene::SceneManager::RegisterScene(SceneName, [this](platform::scene::Scene& scene) {
+            Scenes::BuildRainforestScene(scene);
+            AddStandIns(scene);
+        });
+        RegisterScene("UIScene");
+        for (const char* hotspot : {"Literacy", "Video"})
+            platform::scene::SceneManager::RegisterScene(fmt::format("Rainforest/{}", hotspot),
+                                                         [this](platform::scene::Scene& scene) {
+                                                             FixtureScene activity;
+                                                             activity.HasSplashView = false;
+                                                             activity.Views = {};
+                                                             BuildScene(activity);
+                                                             AddActivityStandIn(scene);
+                                                         });
+        LocationIntros::Register(std::make_unique<IntrosStandIn>(calls, introTokens));
+    }
+    void AddActivityStandIn(platform::scene::Scene& scene) {
+        for (GameObject* root : scene.GetRootGameObjects())
+            if (root->Name() == "Canvas")
+                MakeView("A", root->GetTransform().Find("ViewManager")->GetGameObject())
+                    .AddComponent<ActivityStandIn>()
+                    .calls = &calls;
+    }
+
+    /// The stand-ins, added to the built scene as the later parts of the scene will hold them.
+    void AddStandIns(platform::scene::Scene& scene) {
+        LocationManager* director = nullptr;
+        for (GameObject* root : scene.GetRootGameObjects()) {
+            if (root->Name() == "LocationManager") director = root->GetComponent<LocationManager>();
+            if (root->Name() == "SceneConfig") root->GetComponent<SceneConfig>()->Location = sceneLocation;
+            if (root->Name() == "Canvas") {
+                auto& views = root->GetTransform().Find("ViewManager")->GetGameObject();
+                Scenes::MakeView("RewardView", views).AddComponent<RewardViewStandIn>().calls = &calls;
+            }
+        }
+        ASSERT_NE(director, nullptr);
+        GameObject& hotspots = GameObject::Create("Hotspots");
+        for (Hotspot hotspot : sceneHotspots) {
+            auto& controller =
+                GameObject::Create(std::string(ToString(hotspot)), &hotspots).AddComponent<HotspotStandIn>();
+            controller.Hotspot = hotspot;
+            controller.calls = &calls;
+            director->Hotspots.push_back(&controller);
+        }
+        GameObject& host = GameObject::Create("Host");
+        host.AddComponent<HostStandIn>();
+        director->LocationHost = &host;
+        GameObject::Create("StarParent").AddComponent<StarsStandIn>().calls = &calls;
+        GameObject::Create("CutsceneModal").AddComponent<CutsceneStandIn>().calls = &calls;
+        auto& listener = GameObject::Create("Listener").AddComponent<Listener>();
+        listener.calls = &calls;
+        director->CutsceneOpened().Add(&listener, &Listener::Opened);
+        director->CutsceneClosed().Add(&listener, &Listener::Closed);
+        director->SceneStateChanged().Add(&listener, &Listener::StateChanged);
+    }
+
+    /// The app started signed out with one device cub of `stars` stars, selected.
+    void StartWithCub(std::int32_t stars = 0) {
+        WriteDeviceCubs({{"Mia", stars}});
+        ASSERT_TRUE(StartApp());
+        ASSERT_TRUE(RunUntil([] { return CubStore::Cubs() != nullptr && CubStore::Cubs()->size() == 1; }));
+        CubStore::SetSelectedCub(CubStore::Cubs()->begin()[0]);
+        RunMs(10);
+    }
+    static Cub& Mia() { return *CubStore::SelectedCub(); }
+    static LocationData& Progress() { return Mia().GetLocationData(Location::Rainforest); }
+
+    /// Frames until the Rainforest scene shows its location view, uncovered; the moment it opened.
+    std::int64_t WaitForLocationView() {
+        EXPECT_TRUE(RunUntil([] {
+            return platform::scene::SceneManager::GetActiveScene().Name() == SceneName &&
+                   LocationView::Instance() && ShownViews() == std::vector<std::string>{"LocationView"};
+        }));
+        const std::int64_t shownAt = NowMs();
+        EXPECT_TRUE(RunUntil([] { return !Navigator().IsSwitching(); }));
+        return shownAt;
+    }
+    /// The scene as the run's first scene (no previous scene).
+    void OpenFirst() {
+        auto load = platform::scene::SceneManager::LoadSceneAsync(SceneName);
+        ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
+        WaitForLocationView();
+    }
+    /// From the globe's scene.
+    void ArriveFromGlobe() {
+        auto load = platform::scene::SceneManager::LoadSceneAsync("UIScene");
+        ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
+        WaitForStartView();
+        ViewManager::OpenScene(SceneName);
+        WaitForLocationView();
+    }
+    /// Confirms the hotspot's popup and waits for its activity scene.
+    void OpenActivity(Hotspot hotspot) {
+        Hotspots(hotspot).Submit();
+        ASSERT_TRUE(
+            RunUntil([] { return platform::scene::SceneManager::GetActiveScene().Name() != SceneName; }));
+        WaitForStartView();
+    }
+    /// Back from the activity scene; the moment the location view opened.
+    std::int64_t ReturnToScene() {
+        ViewManager::OpenScene(SceneName);
+        return WaitForLocationView();
+    }
+
+    static LocationManager& TheDirector() { return *LocationManager::Instance(); }
+    static HotspotStandIn& Hotspots(Hotspot hotspot) {
+        return *Object(fmt::format("Hotspots/{}", hotspot)).GetComponent<HotspotStandIn>();
+    }
+    static float Music() { return AudioManager::Instance()->GetVolume("Music"); }
+    static bool Busy() { return LocationView::Instance()->IsBusy(); }
+    /// The calls since the last look, without their moments.
+    std::vector<std::string> TakeCalls() {
+        std::vector<std::string> out;
+        for (const std::string& call : std::exchange(calls, {}))
+            out.push_back(call.substr(call.find(' ') + 1));
+        return out;
+    }
+    /// The names of the analytics events from the `first`-th on, screens aside.
+    std::vector<std::string> EventNames(std::size_t first = 0) {
+        std::vector<std::string> out;
+        const auto& events = Events();
+        for (std::size_t i = first; i < events.size(); ++i)
+            if (events[i].Name != "Screen_Opened") out.push_back(events[i].Name);
+        return out;
+    }
+
+    Location sceneLocation = Location::Rainforest;
+    std::vector<Hotspot> sceneHotspots = {Hotspot::Literacy, Hotspot::Video};
+    Calls calls;
+    std::vector<platform::core::CancellationToken> introTokens;
+};
+
+// ---- the scene states ----
+
+TEST_F(Director, EachStateSetsItsCameraSizeAnimatorStateAndLiveCameraOnBothScreenShapes) {
+    StartWithCub();
+    OpenFirst();
+    struct Case {
+        int width, height;
+        SceneState state;
+        const char* liveCamera;
+        float size;
+        float mapCameraY;
+    };
+    const Case cases[] = {
+        {1920, 1080, SceneState::Map, "MapCamera", 56.25f, -18.75f},
+        {1920, 1080, SceneState::Intro, "IntroCamera", 10, -18.75f},
+        {1920, 1080, SceneState::Exploring, "ExploringCamera", 15, -18.75f},
+        // A modal changes no camera: the exploring one stays live.
+        {1920, 1080, SceneState::Modal, "ExploringCamera", 15, -18.75f},
+        {1440, 1080, SceneState::Exploring, "ExploringCamera", 19.99875f, -18.75f},
+        {1440, 1080, SceneState::Intro, "IntroCamera", 13.33125f, -18.75f},
+        {1440, 1080, SceneState::Map, "MapCamera", 75, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}x{} {}", c.width, c.height, c.state));
+        platform::input::Screen::SetResolution(c.width, c.height);
+        TheDirector().SetSceneState(c.state);
+        RunFrames(2);
+        EXPECT_EQ(TheDirector().SceneState(), c.state);
+        auto& animator = *Object("LocationManager").GetComponent<platform::anim::Animator>();
+        EXPECT_EQ(animator.GetInteger("State"), static_cast<int>(c.state));
+        EXPECT_EQ(animator.CurrentState(), ToString(c.state));
+        platform::scene::VirtualCamera* live = platform::scene::CameraSystem::Current().Live();
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(live->Name(), c.liveCamera);
+        EXPECT_FLOAT_EQ(live->OrthographicSize, c.size);
+        EXPECT_FLOAT_EQ(platform::scene::Camera::Main()->OrthographicSize, c.size);
+        EXPECT_FLOAT_EQ(Object("MapCamera").GetTransform().LocalPosition().y, c.mapCameraY);
+    }
+}
+
+TEST_F(Director, SettingAStateRaisesItsEventAndSwitchesThePinsOnlyIntoMapAndBackFromIt) {
+    StartWithCub();
+    OpenFirst();
+    TakeCalls();
+    const std::size_t warningsBefore = Count(Warning("SetSceneState() state not changed: Map"));
+    for (SceneState state : {SceneState::Map, SceneState::Map, SceneState::Exploring, SceneState::Map,
+                             SceneState::Modal, SceneState::Exploring, SceneState::Intro})
+        TheDirector().SetSceneState(state);
+    EXPECT_THAT(
+        TakeCalls(),
+        ElementsAre("SceneStateChanged Map", "Literacy SetMapMode", "Video SetMapMode",
+                    // Setting the state it has warns and still does everything.
+                    "SceneStateChanged Map", "Literacy SetMapMode", "Video SetMapMode",
+                    "SceneStateChanged Exploring", "Literacy SetExploringMode", "Video SetExploringMode",
+                    "SceneStateChanged Map", "Literacy SetMapMode", "Video SetMapMode",
+                    // From the map into a modal and then exploring: the pins stay in map mode.
+                    "SceneStateChanged Modal", "SceneStateChanged Exploring", "SceneStateChanged Intro"));
+    EXPECT_EQ(Count(Warning("SetSceneState() state not changed: Map")), warningsBefore + 1);
+}
+
+// ---- the intro on arrival ----
+
+TEST_F(Director, ArrivalFromTheGlobeResetsTheStayAndPicksTheTunnelOrTheHostIntro) {
+    struct Case {
+        const char* name;
+        std::int32_t locationStars;
+        bool completedHotspot;
+        const char* intro;
+    };
+    for (const Case& c :
+         {Case{"a first visit", 0, false, "TunnelIntro"}, Case{"stars counted here", 3, false, "HostIntro"},
+          Case{"a completed hotspot", 0, true, "HostIntro"}}) {
+        SCOPED_TRACE(c.name);
+        NewRun();
+        StartWithCub();
+        if (c.locationStars) Mia().SetStarCount(c.locationStars);
+        if (c.completedHotspot) Progress().Hotspots.GetHotspotData(Hotspot::Numeracy)->IsComplete = true;
+        for (int i = 0; i < 5; ++i) Progress().IncrementHotspotVisitedCount();
+        Progress().Stars.fill(false);
+
+        ArriveFromGlobe();
+        EXPECT_THAT(TakeCalls(),
+                    ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 24", c.intro));
+        EXPECT_EQ(Progress().HotspotVisitedCount(), 0);
+        // The intro sets the state itself: the director leaves it as it was.
+        EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
+        EXPECT_FALSE(Logged(Warning("SetSceneState() state not changed: Exploring")));
+    }
+}
+
+TEST_F(Director, TheFirstSceneOfARunResetsTheStarsButNotTheVisitsAndPlaysNoIntro) {
+    StartWithCub();
+    Progress().Stars.fill(false);
+    for (int i = 0; i < 10; ++i) Progress().IncrementHotspotVisitedCount();
+    Progress().IncrementHotspotVisitedCount();
+    OpenFirst();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 24",
+                                         "SceneStateChanged Exploring"));
+    EXPECT_EQ(Progress().HotspotVisitedCount(), 11);
+    EXPECT_TRUE(Logged(Warning("SetSceneState() state not changed: Exploring")));
+    EXPECT_THAT(introTokens, IsEmpty());
+}
+
+TEST_F(Director, BackFromAnActivityKeepsTheStayAndPutsTheAvatarWhereItConfirmedThePopup) {
+    StartWithCub();
+    ArriveFromGlobe();
+    Progress().Stars[3] = false;
+    Object("Player1").GetTransform().SetPosition({12, -7, 0});
+    OpenActivity(Hotspot::Literacy);
+    TakeCalls();
+
+    ReturnToScene();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 23",
+                                         "SceneStateChanged Exploring"));
+    EXPECT_EQ(Progress().HotspotVisitedCount(), 1);
+    EXPECT_EQ(introTokens.size(), 1u);  // only the arrival's
+    const platform::scene::Vector3 avatar = Object("Player1").GetTransform().Position();
+    EXPECT_FLOAT_EQ(avatar.x, 12);
+    EXPECT_FLOAT_EQ(avatar.y, -7);
+}
+
+// ---- hotspot submission ----
+
+TEST_F(Director, ASubmittedHotspotOpensItsActivityAndCountsTheVisit) {
+    struct Case {
+        Location location;
+        Hotspot hotspot;
+        const char* screen;
+        std::vector<std::string> events;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {Location::Rainforest,
+         Hotspot::Literacy,
+         "Literacy",
+         {"Hotspot_Opened_Rainforest"},
+         "Rainforest/Literacy opened with none"},
+        {Location::Rainforest,
+         Hotspot::Video,
+         "Video",
+         {"Hotspot_Opened_Rainforest"},
+         "Rainforest/Video opened with VideoViewArgs Video"},
+        {Location::Rainforest,
+         Hotspot::Animals,
+         "Video",
+         {"Hotspot_Opened_Rainforest"},
+         "Rainforest/Video opened with VideoViewArgs Animals"},
+        {Location::Rainforest, Hotspot::RunnerGame, "RunnerGame", {"Hotspot_Opened_Rainforest"}, nullptr},
+        {Location::City,
+         Hotspot::RunnerGame,
+         "RunnerGame",
+         {"ZolbekScooter_Opened", "Hotspot_Opened_City"},
+         nullptr},
+        {Location::City, Hotspot::Literacy, "Literacy", {"Hotspot_Opened_City"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", c.location, c.hotspot));
+        NewRun();
+        sceneLocation = c.location;
+        sceneHotspots = {c.hotspot};
+        StartWithCub();
+        OpenFirst();
+        Object("Player1").GetTransform().SetPosition({3, 4, 0});
+        const std::int32_t visits = Mia().GetLocationData(c.location).HotspotVisitedCount();
+        const std::size_t screensBefore = ScreensOpened().size();
+        const std::size_t eventsBefore = Events().size();
+        TakeCalls();
+
+        Hotspots(c.hotspot).Submit();
+        EXPECT_EQ(TheDirector().SceneState(), SceneState::Modal);
+        EXPECT_TRUE(Busy());
+        EXPECT_THAT(TakeCalls(),
+                    ElementsAre("SceneStateChanged Modal", fmt::format("{} IsTriggered true", c.hotspot)));
+        EXPECT_EQ(Mia().GetLocationData(c.location).HotspotVisitedCount(), visits + 1);
+        EXPECT_THAT(EventNames(eventsBefore), ::testing::ElementsAreArray(c.events));
+
+        RunMs(3000);
+        const auto screens = ScreensOpened();
+        ASSERT_GT(screens.size(), screensBefore);
+        EXPECT_EQ(screens[screensBefore], fmt::format("{} from {}", c.screen, SceneName));
+        if (c.opened) {
+            EXPECT_THAT(TakeCalls(), Contains(c.opened));
+            // The saved position puts the avatar back on the return.
+            ReturnToScene();
+            EXPECT_FLOAT_EQ(Object("Player1").GetTransform().Position().x, 3);
+            EXPECT_FLOAT_EQ(Object("Player1").GetTransform().Position().y, 4);
+        }
+    }
+}
+
+// ---- the star reward ----
+
+TEST_F(Director, AStarThatCompletesALadderStepShowsItsRewardHalfASecondAfterItIsMade) {
+    struct Case {
+        std::int32_t stars;
+        const char* reward;
+        const char* returnTransition;
+    };
+    // A tree returns behind the location's transition, every other reward with the navigator's fade.
+    for (const Case& c : {Case{49, "RewardView 50 Outfit", nullptr},
+                          Case{99, "RewardView 100 Tree", "RainforestTransition"}}) {
+        SCOPED_TRACE(c.reward);
+        NewRun();
+        StartWithCub(c.stars);
+        ArriveFromGlobe();
+        AudioManager::Instance()->PlaySoundLoop("Music", LocationManager::MusicVolume);
+        TakeCalls();
+
+        const std::int64_t collected = NowMs();
+        Mia().OnStarCollected();
+        EXPECT_TRUE(introTokens.back().IsCancellationRequested());
+        EXPECT_EQ(TheDirector().SceneState(), SceneState::Modal);
+        EXPECT_TRUE(Busy());
+        At(collected + 499, [] { EXPECT_FLOAT_EQ(Music(), 0.3f); });
+        At(collected + 500, [] { EXPECT_FLOAT_EQ(Music(), 0.15f); });
+        RunMs(1000);
+        EXPECT_THAT(calls, Contains(fmt::format("{} {}", collected + 700, c.reward)));
+        EXPECT_THAT(EventNames(), Contains("Reward_Earned"));
+        EXPECT_EQ(TheDirector().SceneState(), SceneState::Modal);
+        TakeCalls();
+
+        // The child is done with the reward.
+        Object("Canvas/ViewManager/RewardView").GetComponent<RewardViewStandIn>()->done();
+        EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
+        EXPECT_FALSE(Busy());
+        EXPECT_FLOAT_EQ(Music(), 0.3f);
+        RunMs(100);
+        if (c.returnTransition) {
+            EXPECT_THAT(ShownTransitions(), ElementsAre(c.returnTransition));
+        } else {
+            EXPECT_THAT(ShownTransitions(), IsEmpty());
+            EXPECT_LT(Alpha("Canvas/ViewManager"), 1);
+        }
+        WaitForLocationView();
+    }
+}
+
+TEST_F(Director, AStarThatCompletesNoStepLeavesTheDirectorAlone) {
+    StartWithCub(10);
+    ArriveFromGlobe();
+    TakeCalls();
+    Mia().OnStarCollected();
+    RunMs(1000);
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+    EXPECT_FALSE(Busy());
+}
+
+TEST_F(Director, ARewardThatCannotBeMadeReturnsToExploringWithoutTheRewardView) {
+    StartWithCub(49);
+    ArriveFromGlobe();
+    AudioManager::Instance()->PlaySoundLoop("Music", 0.15f);
+    TakeCalls();
+    // The account is being changed: no reward can be made now.
+    Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None);
+    Mia().OnStarCollected();
+    RunMs(1500);
+    EXPECT_TRUE(Logged(Error("CreateReward() called when AuthStatus.Pending")));
+    EXPECT_TRUE(LoggedStartingWith("LocationManager.HandleStarCountChanged() no reward"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("SceneStateChanged Modal", "SceneStateChanged Exploring"));
+    EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
+    EXPECT_FALSE(Busy());
+    EXPECT_FLOAT_EQ(Music(), 0.3f);
+    EXPECT_THAT(EventNames(), Not(Contains("Reward_Earned")));
+    EXPECT_THAT(ShownViews(), ElementsAre("LocationView"));
+}
+
+// ---- the cutscene ----
+
+TEST_F(Director, TheReturnFromTheTenthVisitOpensTheCutsceneOneAndAHalfSecondsLaterAndOnlyThen) {
+    StartWithCub();
+    ArriveFromGlobe();
+    for (int i = 0; i < 9; ++i) Progress().IncrementHotspotVisitedCount();
+    OpenActivity(Hotspot::Literacy);
+    TakeCalls();
+
+    const std::int64_t opened = ReturnToScene();
+    EXPECT_EQ(TheDirector().SceneState(), SceneState::Modal);
+    EXPECT_TRUE(Busy());
+    EXPECT_FLOAT_EQ(Music(), 0.15f);
+    RunMs(1600);
+    const auto made = std::exchange(calls, {});
+    EXPECT_THAT(made, Contains(fmt::format("{} CutsceneOpened", opened)));
+    EXPECT_THAT(made, Contains(fmt::format("{} Cutscene.OpenModal", opened + 1500)));
+
+    Object("CutsceneModal").GetComponent<CutsceneStandIn>()->keepExploring();
+    EXPECT_THAT(TakeCalls(), ElementsAre("SceneStateChanged Exploring", "CutsceneClosed"));
+    EXPECT_FALSE(Busy());
+    // Back to the level the scene's music had.
+    EXPECT_FLOAT_EQ(Music(), 1);
+
+    // The eleventh visit's return opens nothing.
+    OpenActivity(Hotspot::Video);
+    ReturnToScene();
+    RunMs(2000);
+    EXPECT_THAT(TakeCalls(), Not(Contains("Cutscene.OpenModal")));
+    EXPECT_EQ(Progress().HotspotVisitedCount(), 11);
+}
+
+TEST_F(Director, TheCutscenesDuckingNeverRaisesTheMusicAndRestoresItsLevel) {
+    StartWithCub();
+    OpenFirst();
+    for (const float level : {0.3f, 0.1f}) {
+        SCOPED_TRACE(level);
+        AudioManager::Instance()->PlaySoundLoop("Music", level);
+        TheDirector().OpenCutsceneModalAfterDelay(1500);
+        EXPECT_FLOAT_EQ(Music(), std::min(level, 0.15f));
+        RunMs(1600);
+        Object("CutsceneModal").GetComponent<CutsceneStandIn>()->keepExploring();
+        EXPECT_FLOAT_EQ(Music(), level);
+    }
+}
+
+// ---- voice-overs and the cub screens' notifications ----
+
+TEST_F(Director, AHotspotVoiceOverStopsTheIntroAndTheOtherVoiceOversAndPausesTheScene) {
+    StartWithCub();
+    // No director: nothing happens.
+    LocationManager::OnHotspotPopupAudioStarted();
+    LocationManager::OnHotspotPopupAudioCompleted();
+    ArriveFromGlobe();
+    TakeCalls();
+    LocationManager::OnHotspotPopupAudioStarted();
+    EXPECT_TRUE(introTokens.back().IsCancellationRequested());
+    LocationManager::OnHotspotPopupAudioCompleted();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Literacy CancelAudio", "Video CancelAudio", "CutsceneOpened", "CutsceneClosed"));
+}
+
+TEST_F(Director, TheCubScreensNotificationsReachTheLiveDirectorUncounted) {
+    StartWithCub();
     // No director has ever been set up: nothing is registered and nothing happens.
     LocationCutscenes::OnCutsceneOpened();
     EXPECT_EQ(LocationCutscenes::Registered(), nullptr);
-
-    Host& host = MakeDirectorWithHost();
+    OpenFirst();
+    TakeCalls();
     LocationCutscenes::OnCutsceneOpened();
     LocationCutscenes::OnCutsceneOpened();
     LocationCutscenes::OnCutsceneClosed();
-    EXPECT_THAT(host.heard, ElementsAre("opened", "opened", "closed"));
-}
+    EXPECT_THAT(TakeCalls(), ElementsAre("CutsceneOpened", "CutsceneOpened", "CutsceneClosed"));
 
-TEST_F(Cutscenes, ADirectorBeingDestroyedOrGoneHearsNothing) {
-    Host& host = MakeDirectorWithHost();
-    platform::scene::Destroy(LocationManager::Instance()->GetGameObject());
+    // Being destroyed, the director hears nothing.
+    platform::scene::Destroy(TheDirector().GetGameObject());
     LocationManager::OnCutsceneOpened();
-    bench.RunFrames(1);
+    RunFrames(1);
     EXPECT_EQ(LocationManager::Instance(), nullptr);
     LocationCutscenes::OnCutsceneClosed();
-    EXPECT_THAT(host.heard, IsEmpty());
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+}
+
+// ---- saves ----
+
+TEST_F(Director, PausingAndEndingTheSceneSaveTheStarCount) {
+    StartWithCub(5);
+    ArriveFromGlobe();
+    const auto saves = [this] { return Count(Warning("CubStore.SaveLocalCubs()")); };
+    const std::size_t before = saves();
+
+    platform::input::InputSystem::Current().SetPaused(true);
+    RunFrames(2);
+    EXPECT_TRUE(Logged(Info("LocationManager.OnApplicationPause() paused: saving the star count")));
+    EXPECT_EQ(saves(), before + 1);
+    // Resuming does nothing.
+    platform::input::InputSystem::Current().SetPaused(false);
+    RunFrames(2);
+    EXPECT_EQ(saves(), before + 1);
+
+    ViewManager::OpenScene("UIScene");
+    ASSERT_TRUE(RunUntil([] { return platform::scene::SceneManager::GetActiveScene().Name() == "UIScene"; }));
+    RunFrames(2);
+    EXPECT_TRUE(Logged(Info("LocationManager.OnDestroy() the scene ends: saving the star count")));
+    EXPECT_EQ(saves(), before + 2);
+    EXPECT_TRUE(introTokens.back().IsCancellationRequested());
+
+    // The director no longer follows the cub's stars.
+    TakeCalls();
+    Mia().SetStarCount(49);
+    Mia().OnStarCollected();
+    RunMs(1000);
+    EXPECT_THAT(TakeCalls(), IsEmpty());
 }
 
 }  // namespace
-}  // namespace Ostrevan
+}  // namespace Ostrevan::testing
