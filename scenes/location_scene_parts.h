@@ -1,0 +1,37 @@
+#pragma once
+// The parts every location scene is built from (and the beat-the-clock scene, whose avatar walks under
+// the same rules): the scene's configuration, main camera and navigator with its "LocationView"; the
+// explorer avatar; the director with its state machine and its three virtual cameras; the map border. A
+// builder only creates objects and sets fields; nothing here runs a hook.
+
+#include <string_view>
+
+#include "platform/anim/animator.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/vector.h"
+#include "shell/view_manager.h"
+#include "state/enums.h"
+#include "world/location_manager.h"
+
+namespace Ostrevan::Scenes {
+
+/// The director's state machine: one state per `SceneState`, named like it and entered whenever the
+/// integer "State" holds its value (the state-driven cameras follow the states).
+platform::anim::AnimatorController SceneStateController();
+
+/// "SceneConfig" with `location`, the "Main Camera", and the "Canvas" with the navigator, whose start view
+/// is "LocationView", the fade and the location transitions.
+ViewManager& MakeLocationViews(Location location);
+/// "Player1" at `position`: the "Cub" skeleton dressed by `CubSkeleton`, a dynamic body without gravity
+/// or turning, its solid collider, its trigger child "CollectionCollider", and `Player1`.
+platform::scene::GameObject& MakeExplorerAvatar(platform::scene::Vector3 position);
+/// "LocationManager" with its animator and state-driven camera, and the virtual cameras
+/// "ExploringCamera" (following `avatar`), "MapCamera" and "IntroCamera" it sets for the states.
+LocationManager& MakeLocationDirector(platform::scene::GameObject& avatar);
+/// "Map": the location's map art `sprite` under everything, centred on the world's origin.
+void MakeMap(std::string_view sprite);
+/// "MapBorder" with its sprites "Top" and "Bottom" along the top and bottom edges of a map `mapHeight`
+/// high.
+void MakeMapBorder(float mapHeight);
+
+}  // namespace Ostrevan::Scenes
