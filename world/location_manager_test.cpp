@@ -421,6 +421,8 @@ TEST_F(Director, TheFirstSceneOfARunResetsTheStarsButNotTheVisitsAndPlaysNoIntro
     EXPECT_EQ(Progress().HotspotVisitedCount(), 11);
     EXPECT_TRUE(Logged(Warning("SetSceneState() state not changed: Exploring")));
     EXPECT_THAT(introTokens, IsEmpty());
+    // The host the intros will speak through is the one on the scene's host object.
+    EXPECT_EQ(TheDirector().Host(), static_cast<ILocationHost*>(Object("Host").GetComponent<HostStandIn>()));
 }
 
 TEST_F(Director, BackFromAnActivityKeepsTheStayAndPutsTheAvatarWhereItConfirmedThePopup) {
