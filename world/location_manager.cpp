@@ -190,19 +190,19 @@ void LocationManager::CancelIntro() {
 }
 
 void LocationManager::PlayTunnelIntro() {
-    const platform::core::CancellationToken token = NewIntroTask();
-    if (LocationIntroService* intros = LocationIntros::Registered())
-        intros->PlayTunnelIntro(*this, token);
-    else
-        Log::Warning("LocationManager.PlayTunnelIntro() no intro to play");
+    StartIntro("PlayTunnelIntro", &LocationIntroService::PlayTunnelIntro);
 }
 
 void LocationManager::PlayHostIntro() {
+    StartIntro("PlayHostIntro", &LocationIntroService::PlayHostIntro);
+}
+
+void LocationManager::StartIntro(std::string_view operation, IntroStart start) {
     const platform::core::CancellationToken token = NewIntroTask();
     if (LocationIntroService* intros = LocationIntros::Registered())
-        intros->PlayHostIntro(*this, token);
+        (intros->*start)(*this, token);
     else
-        Log::Warning("LocationManager.PlayHostIntro() no intro to play");
+        Log::Warning(fmt::format("LocationManager.{}() no intro to play", operation));
 }
 
 void LocationManager::PlayNoIntro() {

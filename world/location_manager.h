@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/anim/animator.h"
@@ -38,6 +39,7 @@ class Cub;
 class HotspotController;
 class ILocationHost;
 class LocationData;
+class LocationIntroService;
 class Reward;
 class RewardMeta;
 
@@ -114,6 +116,9 @@ private:
     void SetOrthographicSize(Ostrevan::SceneState state);
     /// A new intro source in `introTask`; its token.
     platform::core::CancellationToken NewIntroTask();
+    using IntroStart = void (LocationIntroService::*)(LocationManager&, platform::core::CancellationToken);
+    /// Starts an intro under a new `introTask`; with no intros registered, says so.
+    void StartIntro(std::string_view operation, IntroStart start);
     platform::core::Task<> RunStarReward(RewardMeta meta);
     /// What a failed or empty reward leaves: exploring, not busy, the music at its level.
     void EndModalFlow();
