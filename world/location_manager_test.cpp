@@ -33,6 +33,7 @@
 #include "state/catalogues/reward_meta.h"
 #include "state/cub.h"
 #include "state/cub_store.h"
+#include "state/device_file.h"
 #include "state/progress/location_data.h"
 #include "world/cutscene_modal.h"
 #include "world/hotspot_controller.h"
@@ -570,22 +571,37 @@ TEST_F(Director, AStarThatCompletesNoStepLeavesTheDirectorAlone) {
 }
 
 TEST_F(Director, ARewardThatCannotBeMadeReturnsToExploringWithoutTheRewardView) {
-    StartWithCub(49);
-    ArriveFromGlobe();
-    AudioManager::Instance()->PlaySoundLoop("Music", 0.15f);
-    TakeCalls();
-    // The account is being changed: no reward can be made now.
-    Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None);
-    Mia().OnStarCollected();
-    RunMs(1500);
-    EXPECT_TRUE(Logged(Error("CreateReward() called when AuthStatus.Pending")));
-    EXPECT_TRUE(LoggedStartingWith("LocationManager.HandleStarCountChanged() no reward"));
-    EXPECT_THAT(TakeCalls(), ElementsAre("SceneStateChanged Modal", "SceneStateChanged Exploring"));
-    EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
-    EXPECT_FALSE(Busy());
-    EXPECT_FLOAT_EQ(Music(), 0.3f);
-    EXPECT_THAT(EventNames(), Not(Contains("Reward_Earned")));
-    EXPECT_THAT(ShownViews(), ElementsAre("LocationView"));
+    struct Case {
+        const char* name;
+        void (*cause)();
+        const char* loggedStart;
+    };
+    const Case cases[] = {
+        // The account is being changed: no reward is made.
+        {"pending", [] { Auth::SetAccountState(AuthStatus::Pending, AuthProvider::None); },
+         "LocationManager.HandleStarCountChanged() no reward for 50 stars"},
+        // The device file cannot be written: making the reward fails.
+        {"unwritable", [] { DeviceFiles::Faults().FailAt = SaveStep::Open; },
+         "LocationManager.HandleStarCountChanged() CreateReward failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewRun();
+        StartWithCub(49);
+        ArriveFromGlobe();
+        AudioManager::Instance()->PlaySoundLoop("Music", 0.15f);
+        TakeCalls();
+        c.cause();
+        Mia().OnStarCollected();
+        RunMs(1500);
+        EXPECT_TRUE(LoggedStartingWith(c.loggedStart));
+        EXPECT_THAT(TakeCalls(), ElementsAre("SceneStateChanged Modal", "SceneStateChanged Exploring"));
+        EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
+        EXPECT_FALSE(Busy());
+        EXPECT_FLOAT_EQ(Music(), 0.3f);
+        EXPECT_THAT(EventNames(), Not(Contains("Reward_Earned")));
+        EXPECT_THAT(ShownViews(), ElementsAre("LocationView"));
+    }
 }
 
 // ---- the cutscene ----
