@@ -261,10 +261,12 @@ Task<> LocationManager::RunStarReward(RewardMeta meta) {
     SetSceneState(Ostrevan::SceneState::Modal);
 
     std::shared_ptr<Cub> selected = CubStore::SelectedCub();
-    const auto created = co_await platform::core::OutcomeOf(platform::core::Attempt([&selected, &meta] {
+    // Made before it is awaited: temporaries inside a co_await expression are not safe with g++ 12.
+    const Task<RewardList::Item> making = platform::core::Attempt([&selected, &meta] {
         if (!selected) throw platform::core::ApplicationError("no cub selected");
         return selected->CreateReward(meta, true);
-    }));
+    });
+    const auto created = co_await platform::core::OutcomeOf(making);
     std::shared_ptr<const Reward> reward = created.Succeeded() ? created.Value() : nullptr;
     if (!reward) {
         // Without a reward there is nothing to show: the scene goes back to play instead of waiting for
