@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "account/account_area.h"
 #include "avatar/cub_card.h"
 #include "backend/auth.h"
 #include "platform/core/task_helpers.h"
@@ -126,16 +127,9 @@ void AccountPanel::HandleVerifyClick() {
 }
 
 platform::core::Task<> AccountPanel::SendVerifyEmail() {
-    if (Status* line = status.Get()) line->SetMessage("Sending verification email...");
-    const auto sending = platform::core::Attempt([] { return Auth::SendVerifyEmail(); });
+    const auto sending = AccountArea::SendVerifyEmail(status);
     const platform::core::Outcome<> sent = co_await platform::core::OutcomeOf(sending);
     if (sent.Canceled()) co_return;
-    if (sent.Failed()) {
-        Log::Error(fmt::format("HandleVerifyClick(): {}", sent.FullText()));
-        if (Status* line = status.Get()) line->SetError(sent.Message());
-    } else if (Status* line = status.Get()) {
-        line->SetMessage("We've sent an email to verify your account!");
-    }
     isBusy = false;
 }
 

@@ -2,13 +2,12 @@
 
 #include <utility>
 
+#include "account/account_area.h"
 #include "account/account_form.h"
 #include "account/account_panel.h"
 #include "account/add_cub_panel.h"
 #include "account/edit_cub_panel.h"
 #include "account/settings_panel.h"
-#include "backend/auth.h"
-#include "backend/messaging.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "shell/portrait_canvas.h"
@@ -61,12 +60,7 @@ void AccountView::OnViewOpen(ViewArgsPtr) {
     if (Status* line = status.Get()) line->Clear();
     home->InitPanel(true);
 
-    const std::string& domain = Auth::Settings().StaffEmailDomain;
-    const std::string email = Auth::Email();
-    const std::string suffix = "@" + domain;
-    if (!domain.empty() && email.size() >= suffix.size() &&
-        email.compare(email.size() - suffix.size(), suffix.size(), suffix) == 0)
-        Messaging::CopyMessagingTokenToClipboard();
+    AccountArea::CopyTokenForStaff();
 }
 
 void AccountView::ShowPanel(Panel& panel, std::shared_ptr<Cub> cub) {

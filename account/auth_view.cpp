@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "account/account_form.h"
+#include "account/legal_link.h"
 
 #include "backend/analytics.h"
 #include "backend/auth.h"
@@ -77,6 +78,7 @@ void AuthView::Awake() {
     Wire("Panels/Tree/SkipLink", [this] { HandleReceiveEmailsClick(false); });
 
     status = Account::ChildComponent<Status>(view, "Status");
+    form.SetStatus(status.Get());
 }
 
 void AuthView::Wire(std::string_view path, std::function<void()> handler) {
@@ -301,26 +303,8 @@ void AuthView::HandleReceiveEmailsClick(bool doSubscribe) {
 
 void AuthView::HandleLinkClick(std::string url) {
     if (!BeginTap()) return;
-    if (!GuardModal::Portrait()) {
-        // The gate logs that it is missing; without it the link opens nothing and the view stays usable.
-        GuardModal::OpenModalPortrait({});
-        isBusy = false;
-        return;
-    }
-    GuardModal::OpenModalPortrait(
-        [this, url, lifetime = GetLifetime()](bool passed, GuardModal::CloseFunction close) {
-            if (lifetime.Alive()) platform::core::Forget(CloseGateThenOpen(passed, std::move(close), url));
-        });
-}
-
-platform::core::Task<> AuthView::CloseGateThenOpen(bool passed, GuardModal::CloseFunction close,
-                                                   std::string url) {
-    if (close) {
-        platform::core::Task<> closed = close();
-        co_await platform::core::OutcomeOf(closed);
-    }
-    if (passed) platform::device::Device::Current().Info.OpenURL(url);
-    isBusy = false;
+    Account::OpenBehindGate(
+        std::move(url), Account::GateOrientation::Portrait, [this] { isBusy = false; }, GetLifetime());
 }
 
 }  // namespace Ostrevan

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "account/email_rule.h"
+#include "account/sign_in_form.h"
 #include "platform/core/task.h"
 #include "platform/core/task_helpers.h"
 #include "platform/scene/component.h"
@@ -31,7 +32,6 @@
 #include "platform/scene/single_instance.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
-#include "shell/guard_modal.h"
 #include "shell/ov_input_field.h"
 #include "shell/panel.h"
 #include "shell/status.h"
@@ -47,13 +47,10 @@ class AuthView : public platform::scene::Component,
 public:
     /// The pause between a grid tap and the next panel.
     static constexpr int GridPauseMs = 100;
-    /// A form's panel while its account operation runs.
-    static constexpr float DimmedAlpha = 0.4f;
-    static constexpr float DimSeconds = 0.3f;
-    /// The shortest sign-up password, in UTF-16 code units.
-    static constexpr std::size_t MinimumPasswordLength = 6;
     static constexpr const char* TermsPath = "/legal/terms-and-conditions/";
     static constexpr const char* PrivacyPolicyPath = "/legal/privacy-policy/";
+
+    AuthView() : form(*this) {}
 
     void OnViewOpen(ViewArgsPtr args) override;
     void OnViewClose() override;
@@ -96,7 +93,6 @@ private:
     // ---- the tree step and the legal links ----
     void HandleReceiveEmailsClick(bool doSubscribe);
     void HandleLinkClick(std::string url);
-    platform::core::Task<> CloseGateThenOpen(bool passed, GuardModal::CloseFunction close, std::string url);
 
     // ---- the forms (sign_in_forms.cpp) ----
     void HandleLoginClick();
@@ -107,22 +103,6 @@ private:
     platform::core::Task<> SignupAsync();
     void HandleForgotClick();
     platform::core::Task<> ForgotAsync();
-    platform::core::Task<bool> SendPasswordResetEmail(std::string email);
-    bool IsValidEmail(const std::string& email) const;
-    /// The e-mail checks of every form: false, with the tap sound, the field's invalid look and the error,
-    /// for an empty or malformed e-mail.
-    bool CheckEmail(const std::string& email, OV_InputField& field);
-    /// Refuses a field: tap sound, invalid look, the error in the status line.
-    void Refuse(OV_InputField& field, const std::string& error);
-    /// The e-mail checks, then a password that is not empty.
-    bool CheckCredentials(const std::string& email, const std::string& password, OV_InputField& emailField,
-                          OV_InputField& passwordField);
-    /// A form's operation starts: busy, the message, the confirmation sound, the form's panel dimmed.
-    void BeginOperation(Panel* form, const std::string& message);
-    /// A form's operation failed: logged under the handler's name, the panel back to full alpha, the
-    /// failure's message shown, usable again, and the failure event sent.
-    void ReportFailure(const platform::core::Outcome<>& outcome, Panel* form, std::string_view handler,
-                       std::string_view failureEvent);
 
     platform::scene::Handle<Panel> introPanel, modePanel, yearPanel, monthPanel, namePanel, loginPanel,
         signupPanel, treePanel;
@@ -133,6 +113,7 @@ private:
     platform::scene::Handle<OV_InputField> signupEmailInput, signupPasswordInput;
     platform::scene::Handle<platform::ui::Toggle> teacherCheckbox;
     platform::scene::Handle<Status> status;
+    Account::SignInForm form;
     bool isBusy = false;
     platform::scene::Handle<Panel> activePanel;
     AccountMode accountMode = AccountMode::Home;
@@ -140,7 +121,6 @@ private:
     bool isTreesAnimating = false;
     std::int32_t childYear = 0, childMonth = 0;
     std::optional<std::string> childName;
-    EmailRule emailRule;
 };
 
 }  // namespace Ostrevan

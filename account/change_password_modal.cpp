@@ -13,9 +13,9 @@ namespace Ostrevan::Account {
 
 void ChangePasswordModal::Awake() {
     const auto& root = GetTransform();
-    currentInput = ChildComponent<OV_InputField>(root, "Container/Fields/CurrentInput");
-    newInput = ChildComponent<OV_InputField>(root, "Container/Fields/NewInput");
-    status = ChildComponent<Status>(root, "Container/Status");
+    currentInput = ChildComponent<OV_InputField>(root, layout.CurrentInput);
+    newInput = ChildComponent<OV_InputField>(root, layout.NewInput);
+    status = ChildComponent<Status>(root, layout.Status);
     modal.Setup([this] { ClearEntries(); });
     WireButton(root, "Container/SaveButton", this, &ChangePasswordModal::HandleSaveClick);
     if (OV_InputField* field = currentInput.Get())

@@ -24,7 +24,16 @@ class ChangePasswordModal : public platform::scene::Component, public platform::
 public:
     static constexpr int MinimumLength = 6;
 
-    ChangePasswordModal() : modal(*this) {}
+    /// Where the modal's fields and status line sit below it.
+    struct Layout {
+        const char* CurrentInput;
+        const char* NewInput;
+        const char* Status;
+    };
+    static constexpr Layout StackedLayout{"Container/Fields/CurrentInput", "Container/Fields/NewInput",
+                                          "Container/Status"};
+
+    explicit ChangePasswordModal(const Layout& layout = StackedLayout) : modal(*this), layout(layout) {}
 
     void SetOnClose(std::function<void()> onClose) { modal.OnClose = std::move(onClose); }
     void Open();
@@ -45,6 +54,7 @@ private:
     platform::core::Task<> Save(std::string password, std::string newPassword);
 
     AccountModal<> modal;
+    Layout layout;
     platform::scene::Handle<OV_InputField> currentInput, newInput;
     platform::scene::Handle<Status> status;
 };

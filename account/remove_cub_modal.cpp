@@ -15,9 +15,9 @@ namespace Ostrevan::Account {
 
 void RemoveCubModal::Awake() {
     const auto& root = GetTransform();
-    infoText = ChildComponent<platform::ui::Text>(root, "Container/Header/InfoText");
-    confirmInput = ChildComponent<OV_InputField>(root, "Container/Fields/ConfirmInput");
-    status = ChildComponent<Status>(root, "Container/Status");
+    infoText = ChildComponent<platform::ui::Text>(root, layout.InfoText);
+    confirmInput = ChildComponent<OV_InputField>(root, layout.ConfirmInput);
+    status = ChildComponent<Status>(root, layout.Status);
     modal.Setup();
     WireButton(root, "Container/RemoveButton", this, &RemoveCubModal::HandleRemoveClick);
     if (OV_InputField* field = confirmInput.Get())

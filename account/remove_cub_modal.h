@@ -29,7 +29,16 @@ public:
         "Type 'Remove' to remove {0} from your account. \r\nYou cannot undo this action!";
     static constexpr int PauseMs = 750;
 
-    RemoveCubModal() : modal(*this) {}
+    /// Where the modal's texts and status line sit below it.
+    struct Layout {
+        const char* InfoText;
+        const char* ConfirmInput;
+        const char* Status;
+    };
+    static constexpr Layout StackedLayout{"Container/Header/InfoText", "Container/Fields/ConfirmInput",
+                                          "Container/Status"};
+
+    explicit RemoveCubModal(const Layout& layout = StackedLayout) : modal(*this), layout(layout) {}
 
     /// Set once by the owner: whether the cub was removed.
     void SetOnClose(std::function<void(bool)> onClose) { modal.OnClose = std::move(onClose); }
@@ -47,6 +56,7 @@ private:
     platform::core::Task<> Remove(std::shared_ptr<Cub> removed);
 
     AccountModal<bool> modal;
+    Layout layout;
     platform::scene::Handle<OV_InputField> confirmInput;
     platform::scene::Handle<platform::ui::Text> infoText;
     platform::scene::Handle<Status> status;

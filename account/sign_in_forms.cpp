@@ -1,18 +1,13 @@
-// The three forms of AuthView (login, sign-up, password reset) and the e-mail rule they share. Each form
-// checks its fields in a fixed order, reports the first problem in the status line, then runs one
-// operation of the account service and reports its result.
-
-#include <fmt/format.h>
+// The three forms of AuthView (login, sign-up, password reset). Each form checks its fields in the shared
+// order (SignInForm), reports the first problem in the status line, then runs one operation of the
+// account service and reports its result.
 
 #include "account/auth_view.h"
 #include "backend/analytics.h"
 #include "backend/auth.h"
 #include "platform/core/task_helpers.h"
-#include "platform/core/text.h"
-#include "shell/audio_manager.h"
 #include "shell/portrait_canvas.h"
 #include "state/cub_store.h"
-#include "state/log.h"
 
 namespace Ostrevan {
 
@@ -22,59 +17,11 @@ using platform::core::Task;
 
 namespace {
 
-void PlayConfirmation() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayConfirmationSound();
+platform::ui::CanvasGroup* FormCanvas(const platform::scene::Handle<Panel>& panel) {
+    return panel ? &panel->Canvas() : nullptr;
 }
 
 }  // namespace
-
-bool AuthView::IsValidEmail(const std::string& email) const {
-    return emailRule.IsValid(email, Auth::Env(), Auth::Settings().StaffEmailDomain);
-}
-
-void AuthView::Refuse(OV_InputField& field, const std::string& error) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayTapSound();
-    field.SetInvalid();
-    if (status) status->SetError(error);
-}
-
-bool AuthView::CheckEmail(const std::string& email, OV_InputField& field) {
-    if (email.empty()) {
-        Refuse(field, "Don't forget to enter your email!");
-        return false;
-    }
-    if (!IsValidEmail(email)) {
-        Refuse(field, "Your email looks a little wrong...");
-        return false;
-    }
-    return true;
-}
-
-bool AuthView::CheckCredentials(const std::string& email, const std::string& password,
-                                OV_InputField& emailField, OV_InputField& passwordField) {
-    if (!CheckEmail(email, emailField)) return false;
-    if (password.empty()) {
-        Refuse(passwordField, "Don't forget to enter your password!");
-        return false;
-    }
-    return true;
-}
-
-void AuthView::BeginOperation(Panel* form, const std::string& message) {
-    isBusy = true;
-    if (status) status->SetMessage(message);
-    PlayConfirmation();
-    if (form) form->LeanAlpha(DimmedAlpha, DimSeconds);
-}
-
-void AuthView::ReportFailure(const platform::core::Outcome<>& outcome, Panel* form, std::string_view handler,
-                             std::string_view failureEvent) {
-    Log::Error(fmt::format("{}(): {}", handler, outcome.FullText()));
-    if (form) form->LeanAlpha(1, DimSeconds);
-    if (status) status->SetError(outcome.Message());
-    isBusy = false;
-    Analytics::LogEvent(failureEvent);
-}
 
 void AuthView::HandleLoginSubmit(const std::string&) {
     HandleLoginClick();
@@ -88,8 +35,11 @@ void AuthView::HandleLoginClick() {
 Task<> AuthView::LoginAsync() {
     const std::string email = EmailRule::Normalise(loginEmailInput->Text());
     const std::string password = loginPasswordInput->Text();
-    if (!CheckCredentials(email, password, *loginEmailInput, *loginPasswordInput)) co_return;
-    BeginOperation(loginPanel.Get(), "Perfect! Logging in...");
+    if (!form.CheckEmail(email, *loginEmailInput) ||
+        !form.CheckPassword(password, *loginPasswordInput, false))
+        co_return;
+    isBusy = true;
+    form.BeginOperation("Perfect! Logging in...", FormCanvas(loginPanel));
     Task<> login = Auth::Login(email, password);
     const Outcome<> outcome = co_await OutcomeOf(login);
     if (outcome.Canceled()) co_return;
@@ -105,7 +55,8 @@ Task<> AuthView::LoginAsync() {
         loginViewed = signupViewed = false;
         co_return;
     }
-    ReportFailure(outcome, loginPanel.Get(), "HandleLoginClick", "Login_Failure");
+    form.ReportFailure(outcome, "HandleLoginClick", FormCanvas(loginPanel), "Login_Failure");
+    isBusy = false;
 }
 
 void AuthView::HandleSignupSubmit(const std::string&) {
@@ -121,12 +72,11 @@ Task<> AuthView::SignupAsync() {
     const std::string email = EmailRule::Normalise(signupEmailInput->Text());
     const std::string password = signupPasswordInput->Text();
     const bool isTeacher = teacherCheckbox && teacherCheckbox->IsOn();
-    if (!CheckCredentials(email, password, *signupEmailInput, *signupPasswordInput)) co_return;
-    if (platform::core::Utf16Length(password) < MinimumPasswordLength) {
-        Refuse(*signupPasswordInput, "Password must be at least 6 characters!");
+    if (!form.CheckEmail(email, *signupEmailInput) ||
+        !form.CheckPassword(password, *signupPasswordInput, true))
         co_return;
-    }
-    BeginOperation(signupPanel.Get(), "Creating your account...");
+    isBusy = true;
+    form.BeginOperation("Creating your account...", FormCanvas(signupPanel));
     const AccountMode mode = accountMode;
     Task<> signup = Auth::Signup(email, password, isTeacher, mode);
     Outcome<> outcome = co_await OutcomeOf(signup);
@@ -143,7 +93,8 @@ Task<> AuthView::SignupAsync() {
         loginViewed = signupViewed = false;
         co_return;
     }
-    ReportFailure(outcome, signupPanel.Get(), "HandleSignupClick", "Signup_Failure");
+    form.ReportFailure(outcome, "HandleSignupClick", FormCanvas(signupPanel), "Signup_Failure");
+    isBusy = false;
 }
 
 void AuthView::HandleForgotClick() {
@@ -153,30 +104,11 @@ void AuthView::HandleForgotClick() {
 }
 
 Task<> AuthView::ForgotAsync() {
-    const std::string email = EmailRule::Normalise(loginEmailInput->Text());
-    if (CheckEmail(email, *loginEmailInput)) {
-        if (forgotLink) forgotLink->SetInteractable(false);
-        PlayConfirmation();
-        Task<bool> send = SendPasswordResetEmail(email);
-        const Outcome<bool> sent = co_await OutcomeOf(send);
-        if (sent.Canceled()) co_return;
-        if (forgotLink) forgotLink->SetInteractable(!(sent.Succeeded() && sent.Value()));
-    }
-    isBusy = false;
-}
-
-Task<bool> AuthView::SendPasswordResetEmail(std::string email) {
-    if (status) status->SetMessage("Sending password reset email...");
-    Task<> reset = Auth::SendPasswordResetEmail(email);
+    const auto reset =
+        form.ResetPassword(loginEmailInput, forgotLink, "We've sent you a password reset email!");
     const Outcome<> outcome = co_await OutcomeOf(reset);
-    if (outcome.Canceled()) co_return false;
-    if (outcome.Succeeded()) {
-        if (status) status->SetMessage("We've sent you a password reset email!");
-        co_return true;
-    }
-    Log::Error(fmt::format("SendPasswordResetEmail(): {}", outcome.FullText()));
-    if (status) status->SetError(outcome.Message());
-    co_return false;
+    if (outcome.Canceled()) co_return;
+    isBusy = false;
 }
 
 }  // namespace Ostrevan

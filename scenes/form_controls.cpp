@@ -31,18 +31,6 @@ namespace {
 /// How many years the year picker offers before "older".
 constexpr int PickerYears = 90;
 
-/// A key of the keypad family with its "Shadow" and, unless it has none, its label.
-GameObject& MakeKey(const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
-                    std::string_view className, const std::string& label, KeyType type = KeyType::Character) {
-    GameObject& object = MakeBox(name, parent, size, position, "KeypadKey");
-    MakeBox("Shadow", object, size, {0, -6}, "KeyShadow")
-        .GetComponent<platform::ui::Image>()
-        ->SetRaycastTarget(false);
-    if (!label.empty()) MakeLabel("Label", object, size, label);
-    if (KeypadKey* key = KeypadKey::Add(object, className)) key->Type = type;
-    return object;
-}
-
 /// A portrait view is put in front of its siblings when it opens, so the portrait modals draw on a canvas
 /// of their own above the views, or a view would hide them and take their taps.
 void DrawAbovePortraitViews(GameObject& modal) {
@@ -131,6 +119,17 @@ void MakePicker(GameObject& parent, const PickerModalRow& picker, const std::vec
 }
 
 }  // namespace
+
+GameObject& MakeKey(const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
+                    std::string_view className, const std::string& label, KeyType type) {
+    GameObject& object = MakeBox(name, parent, size, position, "KeypadKey");
+    MakeBox("Shadow", object, size, {0, -6}, "KeyShadow")
+        .GetComponent<platform::ui::Image>()
+        ->SetRaycastTarget(false);
+    if (!label.empty()) MakeLabel("Label", object, size, label);
+    if (KeypadKey* key = KeypadKey::Add(object, className)) key->Type = type;
+    return object;
+}
 
 std::vector<std::string> YearPickerValues(int latestYear) {
     std::vector<std::string> values;

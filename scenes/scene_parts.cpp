@@ -16,7 +16,9 @@
 #include "shell/modal_container.h"
 #include "shell/portrait_canvas.h"
 #include "shell/scene_config.h"
+#include "shell/status.h"
 #include "shell/ui_color.h"
+#include "shell/video_progress.h"
 #include "state/catalogues/colors.h"
 #include "state/catalogues/location_meta.h"
 
@@ -224,6 +226,27 @@ OV_InputField& MakeInputField(const std::string& name, GameObject& parent, Vecto
 
 AudioManager& MakeAudioManager() {
     return GameObject::Create("AudioManager").AddComponent<AudioManager>();
+}
+
+GameObject& MakeStatusStrip(GameObject& parent, Vector2 size, Vector2 position) {
+    GameObject& strip = MakeBox("Status", parent, size, position, "StatusStrip");
+    MakeLabel("Text80-Heavy", strip, {size.x - 40, size.y - 10}, "");
+    strip.AddComponent<Status>();
+    return strip;
+}
+
+GameObject& MakeVideoProgress(GameObject& parent) {
+    GameObject& progress = MakeBox("VideoProgress", parent, {1600, 16}, {0, 0}, "VideoProgressTrack");
+    auto& track = platform::ui::RectTransform::Of(progress);
+    track.SetAnchors({0.5f, 0}, {0.5f, 0});
+    track.SetAnchoredPosition({0, 60});
+    progress.AddComponent<platform::ui::CanvasGroup>();
+    GameObject& bar = MakeBox("Bar", progress, {0, 16}, {0, 0}, "VideoProgressBar");
+    auto& barRect = platform::ui::RectTransform::Of(bar);
+    barRect.SetAnchors({0, 0.5f}, {0, 0.5f});
+    barRect.SetPivot({0, 0.5f});
+    progress.AddComponent<VideoProgress>();
+    return progress;
 }
 
 }  // namespace Ostrevan::Scenes

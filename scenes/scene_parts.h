@@ -93,6 +93,13 @@ struct FieldStyle {
 OV_InputField& MakeInputField(const std::string& name, platform::scene::GameObject& parent,
                               platform::scene::Vector2 position, const FieldStyle& style,
                               const std::string& hint, int characterLimit = 0, bool isPassword = false);
+/// "Status": a form's message strip of `size` at `position` with its text "Text80-Heavy".
+platform::scene::GameObject& MakeStatusStrip(platform::scene::GameObject& parent,
+                                             platform::scene::Vector2 size,
+                                             platform::scene::Vector2 position);
+/// "VideoProgress" near the bottom of `parent`: a track with its canvas group and its bar "Bar", filled
+/// from the left by `VideoProgress`.
+platform::scene::GameObject& MakeVideoProgress(platform::scene::GameObject& parent);
 /// "AudioManager": a service whose lists the caller fills.
 AudioManager& MakeAudioManager();
 

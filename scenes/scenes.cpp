@@ -9,6 +9,7 @@
 #include "scenes/level_complete_scene.h"
 #include "scenes/location_scenes.h"
 #include "scenes/rainforest_scene.h"
+#include "scenes/older_account_screens.h"
 #include "scenes/ui_scene.h"
 
 namespace Ostrevan::Scenes {
@@ -27,6 +28,7 @@ void RegisterScenes() {
                                                  BuildLevelCompleteScene);
     RegisterLocationContentScene(Location::Rainforest, LocationSceneKey(Location::Rainforest),
                                  BuildRainforestScene);
+    RegisterOlderAccountScenes();
 }
 
 }  // namespace Ostrevan::Scenes

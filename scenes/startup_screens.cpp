@@ -51,16 +51,7 @@ void MakeIntroVideo(GameObject& views) {
     player.AddComponent<platform::ui::RawImage>().SetColor(platform::scene::Color::Black());
     player.AddComponent<platform::media::VideoPlayer>().SetClip(platform::media::VideoClip::Load("Intro"));
 
-    GameObject& progress = MakeBox("VideoProgress", view, {1600, 16}, {0, 0}, "VideoProgressTrack");
-    auto& track = RectTransform::Of(progress);
-    track.SetAnchors({0.5f, 0}, {0.5f, 0});
-    track.SetAnchoredPosition({0, 60});
-    progress.AddComponent<platform::ui::CanvasGroup>();
-    GameObject& bar = MakeBox("Bar", progress, {0, 16}, {0, 0}, "VideoProgressBar");
-    auto& barRect = RectTransform::Of(bar);
-    barRect.SetAnchors({0, 0.5f}, {0, 0.5f});
-    barRect.SetPivot({0, 0.5f});
-    progress.AddComponent<VideoProgress>();
+    MakeVideoProgress(view);
 
     GameObject& skip = MakeButton("SkipButton", view, {240, 96}, {800, 440}, "SkipButton");
     skip.AddComponent<platform::ui::CanvasGroup>();

@@ -8,14 +8,31 @@
 
 namespace Ostrevan {
 
-void OpenCubRoute() {
+namespace {
+
+bool HasCub() {
     const CubList* cubs = CubStore::Cubs();
-    if (!cubs || cubs->Empty()) {
-        ViewManager::OpenViewFade2("CubCreatorView", Colors::Purple,
-                                   std::make_shared<CubCreatorViewArgs>(true, CubCreatorPanel::Name));
-        return;
-    }
-    ViewManager::OpenViewFade2("CubSelectorView", Colors::Purple);
+    return cubs && !cubs->Empty();
+}
+
+ViewArgsPtr CreatorArgs() {
+    return std::make_shared<CubCreatorViewArgs>(true, CubCreatorPanel::Name);
+}
+
+}  // namespace
+
+void OpenCubRoute() {
+    if (HasCub())
+        ViewManager::OpenViewFade2("CubSelectorView", Colors::Purple);
+    else
+        ViewManager::OpenViewFade2("CubCreatorView", Colors::Purple, CreatorArgs());
+}
+
+void OpenCubRouteFade() {
+    if (HasCub())
+        ViewManager::OpenViewFade("CubSelectorView");
+    else
+        ViewManager::OpenViewFade("CubCreatorView", CreatorArgs());
 }
 
 }  // namespace Ostrevan

@@ -8,5 +8,7 @@ namespace Ostrevan {
 /// `ViewManager.OpenViewFade2` to "CubCreatorView" (creating, Name panel) or "CubSelectorView" (no
 /// arguments), in `Colors.Purple`, by whether `CubStore.Cubs` holds a cub.
 void OpenCubRoute();
+/// The same route through the navigator's own fade (`ViewManager.OpenViewFade`).
+void OpenCubRouteFade();
 
 }  // namespace Ostrevan
