@@ -9,7 +9,8 @@
 // `expect-text PATH TEXT` holds when the active object at PATH shows exactly TEXT (the rest of the line).
 //
 // `load-scene NAME` switches to a registered scene at the end of the frame (the scenes that start with a
-// developer screen, "CubEditorScene", "CubTestScene", "CubHubScene" and "LevelCompleteScene"); a name no
+// developer screen, "CubEditorScene", "CubTestScene", "CubHubScene", "LevelCompleteScene", and
+// "IntroScene", "AuthModalScene" and "AccountViewOrigScene" for the older account screens); a name no
 // scene is registered under fails.
 //
 // Run returns 0 when every expectation held and 1 at the first failure (an unknown command, a malformed
