@@ -218,26 +218,21 @@ void AuthContainer::HandleLoginClick() {
 }
 
 Task<> AuthContainer::LoginAsync() {
-    const std::string email = EmailRule::Normalise(loginEmailInput->Text());
-    const std::string password = loginPasswordInput->Text();
-    if (!form.CheckEmail(email, *loginEmailInput) ||
-        !form.CheckPassword(password, *loginPasswordInput, false))
-        co_return;
     isBusy = true;
-    form.BeginOperation("Perfect! Logging in...", panels.Get());
-    const Task<> login = Auth::Login(email, password);
-    const Outcome<> outcome = co_await OutcomeOf(login);
+    const auto login = form.Submit(SignInForm::LoginRow, loginEmailInput, loginPasswordInput, panels,
+                                   [](std::string email, std::string password) {
+                                       return Auth::Login(std::move(email), std::move(password));
+                                   });
+    const Outcome<std::optional<std::string>> outcome = co_await OutcomeOf(login);
     if (outcome.Canceled()) co_return;
-    if (outcome.Succeeded()) {
-        loginPasswordInput->SetTextValue("");
-        StopVideo();
-        OpenCubRouteFade();
-        Analytics::LogEvent("Login_Success");
-        loginViewed = signupViewed = false;
+    if (!outcome.Succeeded() || !outcome.Value()) {
+        isBusy = false;
         co_return;
     }
-    form.ReportFailure(outcome, "HandleLoginClick", panels.Get(), "Login_Failure");
-    isBusy = false;
+    StopVideo();
+    OpenCubRouteFade();
+    Analytics::LogEvent("Login_Success");
+    loginViewed = signupViewed = false;
 }
 
 void AuthContainer::HandleSignupClick() {
@@ -246,26 +241,22 @@ void AuthContainer::HandleSignupClick() {
 }
 
 Task<> AuthContainer::SignupAsync() {
-    const std::string email = EmailRule::Normalise(signupEmailInput->Text());
-    const std::string password = signupPasswordInput->Text();
-    if (!form.CheckEmail(email, *signupEmailInput) ||
-        !form.CheckPassword(password, *signupPasswordInput, true))
-        co_return;
     isBusy = true;
-    form.BeginOperation("Creating your account...", panels.Get());
-    const Task<> signup = Auth::Signup(email, password);
-    const Outcome<> outcome = co_await OutcomeOf(signup);
+    // A home account without a cub: this screen asks nothing about the child.
+    const auto signup = form.Submit(SignInForm::SignupRow, signupEmailInput, signupPasswordInput, panels,
+                                    [](std::string email, std::string password) {
+                                        return Auth::Signup(std::move(email), std::move(password));
+                                    });
+    const Outcome<std::optional<std::string>> outcome = co_await OutcomeOf(signup);
     if (outcome.Canceled()) co_return;
-    if (outcome.Succeeded()) {
-        signupPasswordInput->SetTextValue("");
-        StopVideo();
-        if (TreeContainer* tree = treeContainer.Get()) tree->FadeIn(email);
-        Analytics::LogEvent("Signup_Success");
-        loginViewed = signupViewed = false;
+    if (!outcome.Succeeded() || !outcome.Value()) {
+        isBusy = false;
         co_return;
     }
-    form.ReportFailure(outcome, "HandleSignupClick", panels.Get(), "Signup_Failure");
-    isBusy = false;
+    StopVideo();
+    if (TreeContainer* tree = treeContainer.Get()) tree->FadeIn(*outcome.Value());
+    Analytics::LogEvent("Signup_Success");
+    loginViewed = signupViewed = false;
 }
 
 void AuthContainer::HandleForgotClick() {

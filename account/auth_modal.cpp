@@ -233,43 +233,40 @@ Task<> AuthModal::LookUpAsync(std::string email) {
 }
 
 void AuthModal::HandleLoginClick() {
-    if (lifecycle.IsBusy() || !loginPasswordInput) return;
-    const std::string email = CheckedEmail(loginEmailInput.Get());
-    if (email.empty()) return;
-    const std::string password = loginPasswordInput->Text();
-    if (!form.CheckPassword(password, *loginPasswordInput, false)) return;
-    lifecycle.SetBusy(true);
-    platform::core::Forget(SignInAsync(email, password, AuthModalResult::Login));
+    if (lifecycle.IsBusy()) return;
+    platform::core::Forget(SignInAsync(AuthModalResult::Login));
 }
 
 void AuthModal::HandleSignupClick() {
-    if (lifecycle.IsBusy() || !signupPasswordInput) return;
-    const std::string email = CheckedEmail(signupEmailInput.Get());
-    if (email.empty()) return;
-    const std::string password = signupPasswordInput->Text();
-    if (!form.CheckPassword(password, *signupPasswordInput, true)) return;
-    lifecycle.SetBusy(true);
-    platform::core::Forget(SignInAsync(email, password, AuthModalResult::Signup));
+    if (lifecycle.IsBusy()) return;
+    platform::core::Forget(SignInAsync(AuthModalResult::Signup));
 }
 
-Task<> AuthModal::SignInAsync(std::string email, std::string password, AuthModalResult result) {
+Task<> AuthModal::SignInAsync(AuthModalResult result) {
     const bool isLogin = result == AuthModalResult::Login;
-    form.BeginOperation(isLogin ? "Logging in..." : "Signing up...");
-    const auto operation = platform::core::Attempt(
-        [&] { return isLogin ? Auth::Login(email, password) : Auth::Signup(email, password); });
-    Outcome<> outcome = co_await OutcomeOf(operation);
-    if (outcome.Succeeded()) {
-        if (Status* line = status.Get()) line->SetMessage("Success!");
-        const auto shown = platform::core::Delay(SuccessMs);
-        outcome = co_await OutcomeOf(shown);
-    }
+    lifecycle.SetBusy(true);
+    // Unlike the live forms: no dimming, no analytics, and messages of their own.
+    const auto submit =
+        isLogin ? form.Submit({"Logging in...", "HandleLoginClick", "", false}, loginEmailInput,
+                              loginPasswordInput, nullptr,
+                              [](std::string email, std::string password) {
+                                  return Auth::Login(std::move(email), std::move(password));
+                              })
+                : form.Submit({"Signing up...", "HandleSignupClick", "", true}, signupEmailInput,
+                              signupPasswordInput, nullptr, [](std::string email, std::string password) {
+                                  return Auth::Signup(std::move(email), std::move(password));
+                              });
+    const Outcome<std::optional<std::string>> outcome = co_await OutcomeOf(submit);
     if (outcome.Canceled()) co_return;
-    if (outcome.Succeeded()) {
-        Close(result);
+    if (!outcome.Succeeded() || !outcome.Value()) {
+        lifecycle.SetBusy(false);
         co_return;
     }
-    form.ReportFailure(outcome, isLogin ? "HandleLoginClick" : "HandleSignupClick");
-    lifecycle.SetBusy(false);
+    if (Status* line = status.Get()) line->SetMessage("Success!");
+    const auto shown = platform::core::Delay(SuccessMs);
+    const Outcome<> waited = co_await OutcomeOf(shown);
+    if (waited.Canceled()) co_return;
+    Close(result);
 }
 
 void AuthModal::HandleForgotClick() {

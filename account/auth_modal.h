@@ -85,9 +85,9 @@ private:
     void HandleLoginClick();
     void HandleLoginSubmit(const std::string&) { HandleLoginClick(); }
     void HandleSignupClick();
-    /// The login or sign-up after its checks: the message, the operation, then "Success!" for 300 ms and
-    /// the close with `result`; a failure is reported under `handler` and leaves the form usable.
-    platform::core::Task<> SignInAsync(std::string email, std::string password, AuthModalResult result);
+    /// The login or the sign-up form sent: its checks, the message, the operation, then "Success!" for
+    /// 300 ms and the close with `result`; a refusal or a reported failure leaves the form usable.
+    platform::core::Task<> SignInAsync(AuthModalResult result);
     void HandleForgotClick();
     platform::core::Task<> ForgotAsync(std::string email);
     void HandleGoogleResetClick();

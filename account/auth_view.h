@@ -101,6 +101,9 @@ private:
     void HandleSignupClick();
     void HandleSignupSubmit(const std::string& text);
     platform::core::Task<> SignupAsync();
+    /// The account, and for a home account the child's first cub.
+    platform::core::Task<> SignupWithCub(std::string email, std::string password, bool isTeacher,
+                                         AccountMode mode);
     void HandleForgotClick();
     platform::core::Task<> ForgotAsync();
 

@@ -63,6 +63,29 @@ void SignInForm::ReportFailure(const Outcome<>& outcome, std::string_view handle
     if (!failureEvent.empty()) Analytics::LogEvent(failureEvent);
 }
 
+Task<std::optional<std::string>> SignInForm::Submit(FormRow row, platform::scene::Handle<OV_InputField> email,
+                                                    platform::scene::Handle<OV_InputField> password,
+                                                    platform::scene::Handle<platform::ui::CanvasGroup> dimmed,
+                                                    Operation operation) {
+    OV_InputField* emailField = email.Get();
+    OV_InputField* passwordField = password.Get();
+    if (!emailField || !passwordField) co_return std::nullopt;
+    const std::string address = EmailRule::Normalise(emailField->Text());
+    const std::string typed = passwordField->Text();
+    if (!CheckEmail(address, *emailField) || !CheckPassword(typed, *passwordField, row.IsNew))
+        co_return std::nullopt;
+    BeginOperation(row.Message, dimmed.Get());
+    const auto run = platform::core::Attempt([&] { return operation(address, typed); });
+    const Outcome<> outcome = co_await OutcomeOf(run);
+    if (outcome.Canceled()) outcome.Rethrow();
+    if (outcome.Succeeded()) {
+        if (OV_InputField* field = password.Get()) field->SetTextValue("");
+        co_return address;
+    }
+    ReportFailure(outcome, row.Handler, dimmed.Get(), row.FailureEvent);
+    co_return std::nullopt;
+}
+
 Task<bool> SignInForm::SendPasswordResetEmail(std::string email, std::string sentMessage) {
     if (Status* line = status.Get()) line->SetMessage("Sending password reset email...");
     const auto reset = platform::core::Attempt([&email] { return Auth::SendPasswordResetEmail(email); });

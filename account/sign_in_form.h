@@ -7,6 +7,8 @@
 // Every e-mail a form sends has passed `CheckEmail` first.
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,20 @@ public:
     static constexpr float DimmedAlpha = 0.4f;
     static constexpr float DimSeconds = 0.3f;
 
+    /// What one kind of form shows and reports while it runs.
+    struct FormRow {
+        const char* Message;
+        const char* Handler;
+        /// Sent when the operation fails; none when empty.
+        const char* FailureEvent;
+        /// A new account's password: the shortest length applies.
+        bool IsNew;
+    };
+    static constexpr FormRow LoginRow{"Perfect! Logging in...", "HandleLoginClick", "Login_Failure", false};
+    static constexpr FormRow SignupRow{"Creating your account...", "HandleSignupClick", "Signup_Failure",
+                                       true};
+    using Operation = std::function<platform::core::Task<>(std::string email, std::string password)>;
+
     explicit SignInForm(platform::scene::Component& screen) : screen(&screen) {}
     platform::core::LifetimeRef GetLifetime() const override { return screen->GetLifetime(); }
 
@@ -51,6 +67,14 @@ public:
     /// as an error, and `failureEvent` (unless empty) sent.
     void ReportFailure(const platform::core::Outcome<>& outcome, std::string_view handler,
                        platform::ui::CanvasGroup* dimmed = nullptr, std::string_view failureEvent = {});
+
+    /// A form sent: its e-mail (normalised) and password checked, then the row's message, the confirmation
+    /// sound, `dimmed` faded and `operation`. The e-mail once it succeeded (the password field emptied);
+    /// none after a refusal or a reported failure.
+    platform::core::Task<std::optional<std::string>> Submit(
+        FormRow row, platform::scene::Handle<OV_InputField> email,
+        platform::scene::Handle<OV_InputField> password,
+        platform::scene::Handle<platform::ui::CanvasGroup> dimmed, Operation operation);
 
     /// "Sending password reset email...", the request, then `sentMessage`; a failure is logged as
     /// "SendPasswordResetEmail(): {error}" and its message shown. True once sent.

@@ -17,7 +17,7 @@ using platform::core::Task;
 
 namespace {
 
-platform::ui::CanvasGroup* FormCanvas(const platform::scene::Handle<Panel>& panel) {
+platform::scene::Handle<platform::ui::CanvasGroup> FormCanvas(const platform::scene::Handle<Panel>& panel) {
     return panel ? &panel->Canvas() : nullptr;
 }
 
@@ -33,30 +33,25 @@ void AuthView::HandleLoginClick() {
 }
 
 Task<> AuthView::LoginAsync() {
-    const std::string email = EmailRule::Normalise(loginEmailInput->Text());
-    const std::string password = loginPasswordInput->Text();
-    if (!form.CheckEmail(email, *loginEmailInput) ||
-        !form.CheckPassword(password, *loginPasswordInput, false))
-        co_return;
     isBusy = true;
-    form.BeginOperation("Perfect! Logging in...", FormCanvas(loginPanel));
-    Task<> login = Auth::Login(email, password);
-    const Outcome<> outcome = co_await OutcomeOf(login);
+    const auto login = form.Submit(Account::SignInForm::LoginRow, loginEmailInput, loginPasswordInput,
+                                   FormCanvas(loginPanel), [](std::string email, std::string password) {
+                                       return Auth::Login(std::move(email), std::move(password));
+                                   });
+    const Outcome<std::optional<std::string>> outcome = co_await OutcomeOf(login);
     if (outcome.Canceled()) co_return;
-    if (outcome.Succeeded()) {
-        loginPasswordInput->SetTextValue("");
-        const CubList* cubs = CubStore::Cubs();
-        if (!cubs || cubs->Empty())
-            PortraitCanvas::CloseCanvas("CubCreatorView",
-                                        std::make_shared<CubCreatorViewArgs>(true, CubCreatorPanel::Name));
-        else
-            PortraitCanvas::CloseCanvas("CubSelectorView");
-        Analytics::LogEvent("Login_Success");
-        loginViewed = signupViewed = false;
+    if (!outcome.Succeeded() || !outcome.Value()) {
+        isBusy = false;
         co_return;
     }
-    form.ReportFailure(outcome, "HandleLoginClick", FormCanvas(loginPanel), "Login_Failure");
-    isBusy = false;
+    const CubList* cubs = CubStore::Cubs();
+    if (!cubs || cubs->Empty())
+        PortraitCanvas::CloseCanvas("CubCreatorView",
+                                    std::make_shared<CubCreatorViewArgs>(true, CubCreatorPanel::Name));
+    else
+        PortraitCanvas::CloseCanvas("CubSelectorView");
+    Analytics::LogEvent("Login_Success");
+    loginViewed = signupViewed = false;
 }
 
 void AuthView::HandleSignupSubmit(const std::string&) {
@@ -69,32 +64,32 @@ void AuthView::HandleSignupClick() {
 }
 
 Task<> AuthView::SignupAsync() {
-    const std::string email = EmailRule::Normalise(signupEmailInput->Text());
-    const std::string password = signupPasswordInput->Text();
     const bool isTeacher = teacherCheckbox && teacherCheckbox->IsOn();
-    if (!form.CheckEmail(email, *signupEmailInput) ||
-        !form.CheckPassword(password, *signupPasswordInput, true))
-        co_return;
-    isBusy = true;
-    form.BeginOperation("Creating your account...", FormCanvas(signupPanel));
     const AccountMode mode = accountMode;
-    Task<> signup = Auth::Signup(email, password, isTeacher, mode);
-    Outcome<> outcome = co_await OutcomeOf(signup);
-    if (outcome.Succeeded() && mode == AccountMode::Home) {
-        Task<std::shared_ptr<Cub>> created =
-            CubStore::CreateCub(childName.value_or(""), childYear, childMonth);
-        outcome = co_await OutcomeOf(created);
-    }
+    isBusy = true;
+    const auto signup = form.Submit(
+        Account::SignInForm::SignupRow, signupEmailInput, signupPasswordInput, FormCanvas(signupPanel),
+        [this, isTeacher, mode](std::string email, std::string password) {
+            return SignupWithCub(std::move(email), std::move(password), isTeacher, mode);
+        });
+    const Outcome<std::optional<std::string>> outcome = co_await OutcomeOf(signup);
     if (outcome.Canceled()) co_return;
-    if (outcome.Succeeded()) {
-        signupPasswordInput->SetTextValue("");
-        if (treePanel) ShowPanel(*treePanel);
-        Analytics::LogEvent("Signup_Success");
-        loginViewed = signupViewed = false;
+    if (!outcome.Succeeded() || !outcome.Value()) {
+        isBusy = false;
         co_return;
     }
-    form.ReportFailure(outcome, "HandleSignupClick", FormCanvas(signupPanel), "Signup_Failure");
-    isBusy = false;
+    if (treePanel) ShowPanel(*treePanel);
+    Analytics::LogEvent("Signup_Success");
+    loginViewed = signupViewed = false;
+}
+
+Task<> AuthView::SignupWithCub(std::string email, std::string password, bool isTeacher, AccountMode mode) {
+    const Task<> signup = Auth::Signup(std::move(email), std::move(password), isTeacher, mode);
+    co_await signup;
+    if (mode != AccountMode::Home) co_return;
+    const Task<std::shared_ptr<Cub>> created =
+        CubStore::CreateCub(childName.value_or(""), childYear, childMonth);
+    co_await created;
 }
 
 void AuthView::HandleForgotClick() {
