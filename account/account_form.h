@@ -23,6 +23,18 @@ T* ChildComponent(const platform::scene::Transform& root, std::string_view path)
     return child ? child->GetGameObject().template GetComponent<T>() : nullptr;
 }
 
+/// The object at `path` under `root`; none when it is missing.
+inline platform::scene::GameObject* ChildObject(const platform::scene::Transform& root,
+                                                std::string_view path) {
+    platform::scene::Transform* child = root.Find(path);
+    return child ? &child->GetGameObject() : nullptr;
+}
+
+/// Shows or hides the object, when there is one.
+inline void SetShown(platform::scene::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
 /// A grid button's value: its object name as a whole decimal number, 0 when it is not one.
 inline int ButtonValue(std::string_view name) {
     int value = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "account/account_area.h"
+#include "account/account_form.h"
 #include "avatar/cub_card.h"
 #include "backend/auth.h"
 #include "platform/core/task_helpers.h"
@@ -19,19 +20,6 @@ namespace Ostrevan::Account {
 
 using platform::scene::GameObject;
 
-namespace {
-
-GameObject* Child(const platform::scene::Transform& root, std::string_view path) {
-    platform::scene::Transform* child = root.Find(path);
-    return child ? &child->GetGameObject() : nullptr;
-}
-
-void SetShown(const platform::scene::Handle<GameObject>& object, bool shown) {
-    if (GameObject* target = object.Get()) target->SetActive(shown);
-}
-
-}  // namespace
-
 void AccountPanel::Awake() {
     Panel::Awake();
     if (GameObject* scroll = Find("Scroller")) scroller = scroll->GetComponent<platform::ui::ScrollRect>();
@@ -39,15 +27,15 @@ void AccountPanel::Awake() {
     const platform::scene::Transform* content = &GetTransform();
     if (platform::ui::ScrollRect* scroll = scroller.Get(); scroll && scroll->Content)
         content = &scroll->Content->GetGameObject().GetTransform();
-    verifyCard = Child(*content, "VerifyCard");
-    if (GameObject* button = Child(*content, "VerifyCard/VerifyEmailButton"))
+    verifyCard = ChildObject(*content, "VerifyCard");
+    if (GameObject* button = ChildObject(*content, "VerifyCard/VerifyEmailButton"))
         verifyButton = button->GetComponent<platform::ui::Button>();
-    treesCard = Child(*content, "TreesCard");
-    if (GameObject* text = Child(*content, "TreesCard/TreesProtectedText"))
+    treesCard = ChildObject(*content, "TreesCard");
+    if (GameObject* text = ChildObject(*content, "TreesCard/TreesProtectedText"))
         treesProtectedText = text->GetComponent<platform::ui::Text>();
-    cubList = Child(*content, "CubList");
-    cubs = Child(*content, "CubList/Cubs");
-    cubsPlaceholder = Child(*content, "CubsPlaceholder");
+    cubList = ChildObject(*content, "CubList");
+    cubs = ChildObject(*content, "CubList/Cubs");
+    cubsPlaceholder = ChildObject(*content, "CubsPlaceholder");
 
     WireButton(GetTransform(), "BackButton", this, &AccountPanel::HandleBackClick);
     WireButton(GetTransform(), "SettingsButton", this, &AccountPanel::HandleSettingsClick);
@@ -57,10 +45,10 @@ void AccountPanel::Awake() {
 }
 
 void AccountPanel::InitPanel(bool resetScroller) {
-    SetShown(verifyCard, !Auth::IsVerified());
+    SetShown(verifyCard.Get(), !Auth::IsVerified());
     const CubList* list = CubStore::Cubs();
     const bool hasCubs = list && !list->Empty();
-    SetShown(treesCard, hasCubs);
+    SetShown(treesCard.Get(), hasCubs);
 
     if (GameObject* parent = cubs.Get()) {
         for (std::size_t i = parent->ChildCount(); i-- > 0;) {
@@ -72,8 +60,8 @@ void AccountPanel::InitPanel(bool resetScroller) {
         }
     }
     // The list is shown before its cards are made: an avatar is dressed only on an active object.
-    SetShown(cubList, hasCubs);
-    SetShown(cubsPlaceholder, !hasCubs);
+    SetShown(cubList.Get(), hasCubs);
+    SetShown(cubsPlaceholder.Get(), !hasCubs);
     if (hasCubs) {
         const std::int32_t trees = CubStore::GetTreesProtectedCount();
         if (platform::ui::Text* text = treesProtectedText.Get())

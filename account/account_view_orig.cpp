@@ -27,19 +27,6 @@ using platform::scene::GameObject;
 using platform::scene::Handle;
 using platform::scene::Transform;
 
-namespace {
-
-GameObject* ChildObject(const Transform& root, std::string_view path) {
-    Transform* child = root.Find(path);
-    return child ? &child->GetGameObject() : nullptr;
-}
-
-void SetShown(const Handle<GameObject>& object, bool shown) {
-    if (GameObject* target = object.Get()) target->SetActive(shown);
-}
-
-}  // namespace
-
 void AccountViewOrig::Awake() {
     const Transform& root = GetTransform();
     if (platform::ui::Button* back = BackButton.Get())
@@ -133,7 +120,7 @@ void AccountViewOrig::SetSelectedTab(Tab* tab) {
             }
         const CubList* cubs = CubStore::Cubs();
         const bool hasCubs = cubs && !cubs->Empty();
-        SetShown(cubsPlaceholder, !hasCubs);
+        SetShown(cubsPlaceholder.Get(), !hasCubs);
         if (list) list->GetGameObject().SetActive(hasCubs);
         if (!hasCubs) return;
         for (const auto& cub : *cubs) AddCubToScroll(cub);
@@ -154,15 +141,15 @@ void AccountViewOrig::AddCubToScroll(const std::shared_ptr<Cub>& cub) {
 }
 
 void AccountViewOrig::SetAccountMode(Mode mode) {
-    SetShown(accountView, mode == Mode::View);
-    SetShown(accountEdit, mode == Mode::Edit);
+    SetShown(accountView.Get(), mode == Mode::View);
+    SetShown(accountEdit.Get(), mode == Mode::Edit);
     if (Status* line = status.Get()) line->Clear();
     const auto& user = Auth::User();
     const std::string email = user ? user->email : std::string();
     if (mode == Mode::View) {
         if (platform::ui::Text* text = familyNameText.Get()) text->SetText(ViewModeTitle);
         if (platform::ui::Text* text = emailText.Get()) text->SetText(email);
-        SetShown(verifyBox, !Auth::IsVerified());
+        SetShown(verifyBox.Get(), !Auth::IsVerified());
     } else {
         if (OV_InputField* field = emailInput.Get()) field->SetText(email);
         if (OV_InputField* field = familyNameInput.Get())

@@ -22,15 +22,6 @@ using platform::scene::Transform;
 using platform::scene::Vector3;
 using platform::tween::Tween;
 
-namespace {
-
-GameObject* ChildObject(const Transform& root, std::string_view path) {
-    Transform* child = root.Find(path);
-    return child ? &child->GetGameObject() : nullptr;
-}
-
-}  // namespace
-
 void TreeContainer::Awake() {
     RegisterInstance(*this);
     const Transform& root = GetTransform();
