@@ -120,8 +120,7 @@ void AccountViewOrig::SetSelectedTab(Tab* tab) {
             }
         const CubList* cubs = CubStore::Cubs();
         const bool hasCubs = cubs && !cubs->Empty();
-        SetShown(cubsPlaceholder.Get(), !hasCubs);
-        if (list) list->GetGameObject().SetActive(hasCubs);
+        ShowCubList(hasCubs);
         if (!hasCubs) return;
         for (const auto& cub : *cubs) AddCubToScroll(cub);
         if (list && list->ChildCount() > 1) list->GoToScreen(1);
@@ -268,8 +267,16 @@ bool AccountViewOrig::ListsCubs() const {
     return isOpen && cubsTab && selectedTab.Get() == cubsTab.Get();
 }
 
+void AccountViewOrig::ShowCubList(bool hasCubs) {
+    SetShown(cubsPlaceholder.Get(), !hasCubs);
+    if (platform::ui::SnapScrollList* list = CubScroll.Get()) list->GetGameObject().SetActive(hasCubs);
+}
+
 void AccountViewOrig::HandleCubAdded(const std::shared_ptr<Cub>& cub) {
-    if (ListsCubs()) AddCubToScroll(cub);
+    if (!ListsCubs()) return;
+    // Shown before the card is made: an avatar is dressed only on an active object.
+    ShowCubList(true);
+    AddCubToScroll(cub);
 }
 
 void AccountViewOrig::HandleCubRemoved(const std::shared_ptr<Cub>& cub) {
@@ -284,6 +291,7 @@ void AccountViewOrig::HandleCubRemoved(const std::shared_ptr<Cub>& cub) {
             removed->SetActive(false);
             platform::scene::Destroy(*removed);
         }
+        if (list->ChildCount() == 0) ShowCubList(false);
         return;
     }
 }

@@ -5,9 +5,10 @@
 // name a save stores), save, cancel, and the password and logout buttons. "Cubs" shows one removable
 // card per cub in a horizontal snap-scroll list, opened on its second screen when it holds two or more,
 // or a placeholder whose button opens the cub creator. While the view is open with the cubs tab
-// selected, the store's cub-added and cub-removed events add and take out cards; a removal through the
-// modal shows only through that event. It leaves through the landscape navigator: back to
-// "CubSelectorView", a confirmed logout to "IntroVideoView", the placeholder's button to "CubCreatorView".
+// selected, the store's cub-added and cub-removed events add and take out cards (the placeholder and the
+// list swap with the first card and the last); a removal through the modal shows only through that event. It
+// leaves through the landscape navigator: back to "CubSelectorView", a confirmed logout to "IntroVideoView",
+// the placeholder's button to "CubCreatorView".
 //
 // Back, save, password, logout, create and remove set the busy flag; it clears at the next opening, at
 // the end of a save, when the password or removal modal closes, and when a logout is cancelled. Tabs,
@@ -68,6 +69,8 @@ private:
     void SetSelectedTab(Tab* tab);
     void SetAccountMode(Mode mode);
     void AddCubToScroll(const std::shared_ptr<Cub>& cub);
+    /// The card list when there is a cub, else the placeholder.
+    void ShowCubList(bool hasCubs);
     /// Sets busy and plays the tap sound; false (nothing done) while busy.
     bool BeginClick();
 

@@ -123,6 +123,7 @@ TEST_F(LandscapeAccount, OneCubStaysOnTheFirstScreenAndNoCubShowsThePlaceholderI
     ASSERT_TRUE(RunUntil([] { return !Busy(); }, 5'000));
     EXPECT_FALSE(Shown(At_("RemoveModal")));
     EXPECT_TRUE(CubStore::Cubs()->Empty());
+    EXPECT_TRUE(Shown(Page("Cubs/Placeholder")));
 
     // Opening the tab again with no cub shows the placeholder, whose button opens the creator.
     Tap(std::string(Tabs) + "/Account");
@@ -133,10 +134,18 @@ TEST_F(LandscapeAccount, OneCubStaysOnTheFirstScreenAndNoCubShowsThePlaceholderI
     EXPECT_THAT(ShownViews(), ElementsAre("CubCreatorView"));
 }
 
-TEST_F(LandscapeAccount, ACubAddedWhileTheCubsTabIsShownGetsItsCard) {
-    StartSignedIn("AccountViewOrigScene", Staff("parent"), {"Ada"});
+TEST_F(LandscapeAccount, CubsAddedWhileTheCubsTabIsShownGetTheirCardsInPlaceOfThePlaceholder) {
+    StartSignedIn("AccountViewOrigScene", Staff("parent"));
     Tap(std::string(Tabs) + "/Cubs", 500);
-    ASSERT_TRUE(Result(CubStore::CreateCub("Bo", 2020, 1)));
+    EXPECT_TRUE(Shown(Page("Cubs/Placeholder")));
+    for (const char* name : {"Ada", "Bo"}) ASSERT_TRUE(Result(CubStore::CreateCub(name, 2020, 1)));
+    RunMs(100);
+    EXPECT_THAT(CardNames(), ElementsAre("Ada", "Bo"));
+    EXPECT_FALSE(Shown(Page("Cubs/Placeholder")));
+    EXPECT_TRUE(Shown(List));
+    // On the account tab the store's events change no card.
+    Tap(std::string(Tabs) + "/Account");
+    ASSERT_TRUE(Result(CubStore::CreateCub("Cy", 2020, 1)));
     RunMs(100);
     EXPECT_THAT(CardNames(), ElementsAre("Ada", "Bo"));
 }

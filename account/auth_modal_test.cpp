@@ -9,6 +9,7 @@
 #include "account/testing/older_screens_fixture.h"
 #include "platform/tween/easing.h"
 #include "platform/ui/toggle.h"
+#include "shell/panel.h"
 
 namespace Ostrevan::testing {
 namespace {
@@ -223,6 +224,32 @@ TEST_F(SignInModal, EveryFormChecksItsEmailBeforeTheBackendSeesIt) {
     EXPECT_FALSE(AccountExists("parent@elsewhere.example"));
     EXPECT_THAT(CloudServer().Mail().Messages(), IsEmpty());
     EXPECT_EQ(Auth::Status(), AuthStatus::UnAuthed);
+}
+
+TEST_F(SignInModal, TheGooglePanelsResetChecksItsEmailThenClosesASecondAfterTheReset) {
+    MakeAccount(Staff("parent"));
+    StartIn("AuthModalScene");
+    ToEmailStep();
+    Continue(Staff("parent"));
+    // The embedded backend has no Google sign-in: the test shows the panel that such an e-mail leads to.
+    Object(Path("Login")).SetActive(false);
+    Object(Path("Google")).GetComponent<Panel>()->Show();
+    TypeInto(Path("Google/Fields/EmailInput"), "parent@elsewhere.example");
+    Tap(Path("Google/Button/Reset"), 1'500);
+    EXPECT_EQ(StatusText(), "Your email looks a little wrong...");
+    EXPECT_TRUE(Object(Modal).ActiveSelf());
+    EXPECT_FALSE(Busy());
+    EXPECT_THAT(CloudServer().Mail().Messages(), IsEmpty());
+
+    TypeInto(Path("Google/Fields/EmailInput"), Staff("parent"));
+    driver.Click(Path("Google/Button/Reset"));
+    ASSERT_TRUE(
+        RunUntil([] { return StatusText() == "We've sent an email to reset your password!"; }, 10'000));
+    RunMs(900);
+    EXPECT_THAT(Results(), IsEmpty());
+    RunMs(400);
+    EXPECT_THAT(Results(), ElementsAre("Canceled"));
+    EXPECT_EQ(CloudServer().Mail().Messages().size(), 1u);
 }
 
 TEST_F(SignInModal, TheTermsPageOpensOnlyBehindAPassedGateDrawnOverTheModal) {

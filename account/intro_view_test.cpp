@@ -10,6 +10,7 @@
 #include "platform/tween/easing.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/audio_manager.h"
+#include "shell/panel.h"
 
 namespace Ostrevan::testing {
 namespace {
@@ -154,6 +155,29 @@ TEST_F(IntroSignIn, TheSignUpChecksRefuseInOrderAndNothingReachesTheBackend) {
     EXPECT_EQ(StatusText(), "Password must be at least 6 characters!");
     EXPECT_FALSE(AccountExists("parent@elsewhere.example"));
     EXPECT_FALSE(AccountExists(Staff("parent")));
+}
+
+TEST_F(IntroSignIn, TheGooglePanelsResetChecksItsEmailThenReturnsToTheLoginPanel) {
+    MakeAccount(Staff("parent"));
+    StartAtForms();
+    // No step of the screen shows the Google panel; a scene can, as this test does.
+    Object(Path("Panels/Signup")).SetActive(false);
+    Object(Path("Panels/Google")).GetComponent<Panel>()->Show();
+    TypeInto(Path("Panels/Google/Fields/EmailInput"), "parent@elsewhere.example");
+    Tap(Path("Panels/Google/Button/Reset"), 1'500);
+    EXPECT_EQ(StatusText(), "Your email looks a little wrong...");
+    EXPECT_THAT(ShownPanels(), ElementsAre("Google"));
+    EXPECT_FALSE(Busy());
+    EXPECT_THAT(CloudServer().Mail().Messages(), IsEmpty());
+
+    TypeInto(Path("Panels/Google/Fields/EmailInput"), Staff("parent"));
+    driver.Click(Path("Panels/Google/Button/Reset"));
+    ASSERT_TRUE(RunUntil([] { return StatusText() == "We've sent you a password reset email!"; }, 10'000));
+    EXPECT_THAT(ShownPanels(), ElementsAre("Google"));
+    RunMs(1'400);
+    EXPECT_TRUE(Shown(Path("Panels/Login")));
+    EXPECT_EQ(Alpha(Path("Panels/Login")), 1);
+    EXPECT_EQ(CloudServer().Mail().Messages().size(), 1u);
 }
 
 TEST_F(IntroSignIn, TheTermsPageOpensOnlyBehindAPassedLandscapeGate) {
