@@ -5,7 +5,6 @@
 
 #include "account/auth_modal.h"
 #include "platform/scene/component.h"
-#include "shell/view_interfaces.h"
 
 namespace Ostrevan::Account {
 
