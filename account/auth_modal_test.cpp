@@ -105,7 +105,7 @@ TEST_F(SignInModal, AnUnknownEmailLeadsToTheSignUpFormWhichClosesWithSignupAfter
     driver.Click(Path("Signup/Button/Signup"));
     RunFrames(1);
     EXPECT_EQ(StatusText(), "Signing up...");
-    ASSERT_TRUE(RunUntil([this] { return StatusText() == "Success!"; }, 20'000));
+    ASSERT_TRUE(RunUntil([] { return StatusText() == "Success!"; }, 20'000));
     const std::int64_t success = NowMs();
     ASSERT_TRUE(RunUntil([this] { return !Results().empty(); }, 2'000));
     // "Success!" for 300 ms, then the 0.2 s fade before the caller hears.

@@ -62,7 +62,8 @@ protected:
         Restart();
         CubData::UseCloud();
         RewardData::UseCloud();
-        SetFrameMs(1);
+        // The restarted run has a loop of its own.
+        bench.Loop().SetFrameLength(platform::core::Milliseconds(1));
         Scenes::LoadBuiltinAssets();
         StartIn(sceneName);
         ASSERT_TRUE(RunUntil([] { return Auth::Status() == AuthStatus::Authed; }, 20'000));
