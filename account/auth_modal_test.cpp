@@ -8,6 +8,7 @@
 #include "account/auth_modal.h"
 #include "account/testing/older_screens_fixture.h"
 #include "platform/tween/easing.h"
+#include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 #include "shell/panel.h"
 
@@ -129,6 +130,14 @@ TEST_F(SignInModal, AnEmailWithAPasswordLeadsToLoginAndOnceSignedInTheGateCloses
     EXPECT_EQ(StatusText(), "Incorrect password!");
     EXPECT_TRUE(LogHolds("HandleLoginClick(): ApplicationException: Incorrect password!"));
     EXPECT_TRUE(Object(Modal).ActiveSelf());
+    // The reset link sends once and stays disabled while the login panel shows.
+    driver.Click(Path("Login/Fields/ForgotLink"));
+    ASSERT_TRUE(
+        RunUntil([] { return StatusText() == "We've sent an email to reset your password!"; }, 10'000));
+    EXPECT_FALSE(
+        Object(Path("Login/Fields/ForgotLink")).GetComponent<platform::ui::Button>()->IsInteractable());
+    EXPECT_EQ(CloudServer().Mail().Messages().size(), 1u);
+    EXPECT_FALSE(Busy());
     TypeInto(Path("Login/Fields/PasswordInput"), Password);
     driver.Click(Path("Login/Button/Login"));
     ASSERT_TRUE(RunUntil([this] { return !Results().empty(); }, 20'000));
