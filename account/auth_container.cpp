@@ -141,23 +141,20 @@ bool AuthContainer::BeginTap() {
 }
 
 void AuthContainer::ShowPanel(Panel& panel) {
-    if (Panel* shown = activePanel.Get(); shown && shown != &panel) shown->FadeOut();
-    panel.FadeIn().SetOnComplete(
-        [this, next = Handle<Panel>(&panel)] {
-            if (next) HandlePanelShown(*next);
-        },
-        GetLifetime());
+    Panel::CrossFade(activePanel.Get(), panel)
+        .SetOnComplete(
+            [this, next = Handle<Panel>(&panel)] {
+                if (next) HandlePanelShown(*next);
+            },
+            GetLifetime());
     if (Status* line = status.Get()) line->Clear();
     PreparePanel(panel);
 }
 
 void AuthContainer::PreparePanel(Panel& panel) {
     auto resetForm = [](Handle<OV_InputField>& email, Handle<OV_InputField>& password) {
-        if (email) email->SetTextValue(EmailRule::Normalise(email->Text()));
-        if (password) {
-            password->SetTextValue("");
-            password->SetValid();
-        }
+        Account::SignInForm::PrepareFields(email.Get(), email ? email->Text() : std::string(),
+                                           password.Get());
     };
     auto fadeTerms = [this](float to, float delay) {
         if (GameObject* terms = termsText.Get())

@@ -136,24 +136,20 @@ void AuthModal::HandleCloseClick() {
 }
 
 void AuthModal::ShowPanel(Panel& panel) {
-    if (Panel* shown = activePanel.Get(); shown && shown != &panel) shown->FadeOut();
-    panel.FadeIn().SetOnComplete(
-        [this, next = Handle<Panel>(&panel)] {
-            if (next) HandlePanelShown(*next);
-        },
-        GetLifetime());
+    Panel::CrossFade(activePanel.Get(), panel)
+        .SetOnComplete(
+            [this, next = Handle<Panel>(&panel)] {
+                if (next) HandlePanelShown(*next);
+            },
+            GetLifetime());
     if (Status* line = status.Get()) line->Clear();
     PreparePanel(panel);
 }
 
 void AuthModal::PreparePanel(Panel& panel) {
-    const std::string typed = emailInput ? EmailRule::Normalise(emailInput->Text()) : std::string();
+    const std::string typed = emailInput ? emailInput->Text() : std::string();
     auto fillForm = [&typed](OV_InputField* email, OV_InputField* password) {
-        if (email) email->SetTextValue(typed);
-        if (password) {
-            password->SetTextValue("");
-            password->SetValid();
-        }
+        SignInForm::PrepareFields(email, typed, password);
     };
     if (&panel == guardPanel.Get()) {
         guardPanel->StartPanel();

@@ -159,11 +159,8 @@ void AuthView::ShowPanel(Panel& panel) {
 
 void AuthView::PreparePanel(Panel& panel) {
     auto resetForm = [](Handle<OV_InputField>& email, Handle<OV_InputField>& password) {
-        if (email) email->SetTextValue(EmailRule::Normalise(email->Text()));
-        if (password) {
-            password->SetTextValue("");
-            password->SetValid();
-        }
+        Account::SignInForm::PrepareFields(email.Get(), email ? email->Text() : std::string(),
+                                           password.Get());
     };
     if (&panel == loginPanel.Get()) {
         resetForm(loginEmailInput, loginPasswordInput);

@@ -15,6 +15,14 @@ using platform::core::Outcome;
 using platform::core::OutcomeOf;
 using platform::core::Task;
 
+void SignInForm::PrepareFields(OV_InputField* email, const std::string& emailText, OV_InputField* password) {
+    if (email) email->SetTextValue(EmailRule::Normalise(emailText));
+    if (password) {
+        password->SetTextValue("");
+        password->SetValid();
+    }
+}
+
 bool SignInForm::IsValidEmail(const std::string& email) const {
     return emailRule.IsValid(email, Auth::Env(), Auth::Settings().StaffEmailDomain);
 }

@@ -53,6 +53,10 @@ public:
     void SetStatus(Status* line) { status = line; }
     Status* StatusLine() const { return status.Get(); }
 
+    /// A form as its panel shows: `email` (when given) holds `emailText` normalised, `password` (when
+    /// given) is emptied and looks valid.
+    static void PrepareFields(OV_InputField* email, const std::string& emailText, OV_InputField* password);
+
     bool IsValidEmail(const std::string& email) const;
     /// Tap sound, the field's invalid look, the error in the status line.
     void Refuse(OV_InputField& field, const std::string& error);

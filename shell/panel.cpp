@@ -47,4 +47,9 @@ void Panel::FadeOut() {
         .SetOnComplete([this] { GetGameObject().SetActive(false); }, GetLifetime());
 }
 
+platform::tween::TweenHandle Panel::CrossFade(Panel* shown, Panel& next) {
+    if (shown && shown != &next) shown->FadeOut();
+    return next.FadeIn();
+}
+
 }  // namespace Ostrevan

@@ -29,6 +29,8 @@ public:
     platform::tween::TweenHandle FadeIn();
     /// Fades the panel to 0 (cubic ease-out), then hides it.
     void FadeOut();
+    /// `next` fades in while `shown` (when it is another panel) fades out; the fade-in's tween.
+    static platform::tween::TweenHandle CrossFade(Panel* shown, Panel& next);
 
     platform::ui::CanvasGroup& Canvas() const { return *canvas; }
 
