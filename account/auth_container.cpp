@@ -141,12 +141,8 @@ bool AuthContainer::BeginTap() {
 }
 
 void AuthContainer::ShowPanel(Panel& panel) {
-    Panel::CrossFade(activePanel.Get(), panel)
-        .SetOnComplete(
-            [this, next = Handle<Panel>(&panel)] {
-                if (next) HandlePanelShown(*next);
-            },
-            GetLifetime());
+    Panel::CrossFade(
+        activePanel.Get(), panel, [this](Panel& shown) { HandlePanelShown(shown); }, GetLifetime());
     if (Status* line = status.Get()) line->Clear();
     PreparePanel(panel);
 }

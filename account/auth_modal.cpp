@@ -136,12 +136,8 @@ void AuthModal::HandleCloseClick() {
 }
 
 void AuthModal::ShowPanel(Panel& panel) {
-    Panel::CrossFade(activePanel.Get(), panel)
-        .SetOnComplete(
-            [this, next = Handle<Panel>(&panel)] {
-                if (next) HandlePanelShown(*next);
-            },
-            GetLifetime());
+    Panel::CrossFade(
+        activePanel.Get(), panel, [this](Panel& shown) { HandlePanelShown(shown); }, GetLifetime());
     if (Status* line = status.Get()) line->Clear();
     PreparePanel(panel);
 }

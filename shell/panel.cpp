@@ -47,9 +47,14 @@ void Panel::FadeOut() {
         .SetOnComplete([this] { GetGameObject().SetActive(false); }, GetLifetime());
 }
 
-platform::tween::TweenHandle Panel::CrossFade(Panel* shown, Panel& next) {
+void Panel::CrossFade(Panel* shown, Panel& next, std::function<void(Panel&)> faded,
+                      platform::core::LifetimeRef owner) {
     if (shown && shown != &next) shown->FadeOut();
-    return next.FadeIn();
+    next.FadeIn().SetOnComplete(
+        [faded = std::move(faded), handle = platform::scene::Handle<Panel>(&next)] {
+            if (Panel* panel = handle.Get(); panel && faded) faded(*panel);
+        },
+        std::move(owner));
 }
 
 }  // namespace Ostrevan

@@ -3,6 +3,7 @@
 // canvas group of its object, taken when it is set up; derived panels that set up more call
 // `Panel::Awake()` first. Showing sets alpha 1, hiding alpha 0; the fades take 0.3 s.
 
+#include <functional>
 #include <string_view>
 
 #include "platform/scene/component.h"
@@ -29,8 +30,10 @@ public:
     platform::tween::TweenHandle FadeIn();
     /// Fades the panel to 0 (cubic ease-out), then hides it.
     void FadeOut();
-    /// `next` fades in while `shown` (when it is another panel) fades out; the fade-in's tween.
-    static platform::tween::TweenHandle CrossFade(Panel* shown, Panel& next);
+    /// `next` fades in while `shown` (when it is another panel) fades out; `faded` hears `next` when its
+    /// fade-in ends, unless `owner` or `next` has gone by then.
+    static void CrossFade(Panel* shown, Panel& next, std::function<void(Panel&)> faded,
+                          platform::core::LifetimeRef owner);
 
     platform::ui::CanvasGroup& Canvas() const { return *canvas; }
 
