@@ -8,8 +8,8 @@
 #include "scenes/cub_selector_screens.h"
 #include "scenes/level_complete_scene.h"
 #include "scenes/location_scenes.h"
-#include "scenes/rainforest_scene.h"
 #include "scenes/older_account_screens.h"
+#include "scenes/rainforest_scene.h"
 #include "scenes/ui_scene.h"
 
 namespace Ostrevan::Scenes {
