@@ -12,6 +12,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_fixture.h"
+#include "tests/support/test_bench.h"
 
 namespace Ostrevan::App {
 namespace {
@@ -41,9 +42,8 @@ public:
         return runner.Run(in, "t.script");
     }
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("script-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::filesystem::path folder = testing_support::ScratchPath(
+        "script-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::ostringstream out;
     ScriptRunner runner{folder, out};
     platform::ui::InputField* field = nullptr;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/content/sha256.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::content {
 namespace {
@@ -64,7 +65,7 @@ TEST(LabelManifest, RefusesAnythingThatIsNotAWellFormedManifest) {
 }
 
 TEST(LabelManifest, WritingALabelRecordsSizesAndDigestsOfItsFiles) {
-    const auto store = std::filesystem::temp_directory_path() / "ostrevan-store-test";
+    const auto store = testing_support::ScratchPath("store-test");
     std::filesystem::remove_all(store);
     const LabelManifest written =
         WriteStoreLabel(store, "CityAll", {{"manifest.json", "abc"}, {"a/b.bin", ""}});

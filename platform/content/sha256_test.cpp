@@ -1,4 +1,5 @@
 #include "platform/content/sha256.h"
+#include "tests/support/test_bench.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(Sha256, MatchesTheKnownVectorsWholeAndInPieces) {
 }
 
 TEST(Sha256, HashesFilesAndRecognisesDigests) {
-    const auto file = std::filesystem::temp_directory_path() / "ostrevan-sha256-test.bin";
+    const auto file = testing_support::ScratchPath("sha256-test.bin");
     {
         std::ofstream out(file, std::ios::binary);
         out << "abc";

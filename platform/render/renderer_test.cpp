@@ -21,6 +21,7 @@
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_fixture.h"
+#include "tests/support/test_bench.h"
 
 namespace platform::render {
 namespace {
@@ -356,7 +357,7 @@ TEST_F(Drawing, APngSnapshotHoldsTheFrame) {
     Box("Star", {0, 0}, {1, 1, 1, 1}).SetSprite("Star");
     RunFrames(1);
     renderer.Draw();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ostrevan-render-test";
+    const std::filesystem::path folder = testing_support::ScratchPath("render-test");
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "frame.png";
     ASSERT_TRUE(renderer.WritePng(file));

@@ -28,6 +28,11 @@ std::filesystem::path MakeRoot() {
 }
 }  // namespace
 
+std::filesystem::path ScratchPath(std::string_view name) {
+    return std::filesystem::temp_directory_path() /
+           ("ostrevan-" + std::to_string(::getpid()) + "-" + std::string(name));
+}
+
 TestBench::TestBench(BenchOptions opts) : options(std::move(opts)) {
     root = MakeRoot();
     dataFolder = root / "data";

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/error.h"
@@ -24,6 +25,11 @@ namespace testing_support {
 /// when the project is configured: __FILE__ is relative when ccache rewrites paths, and tests run from
 /// their own build folders.
 std::filesystem::path SourceRoot();
+
+/// A path of this test process's own under the system's temporary folder ("ostrevan-{pid}-{name}"), for
+/// files a test writes without a bench: a fixed name is shared by every test run at once (both presets,
+/// several checkouts) and one run's clean-up removes another's files.
+std::filesystem::path ScratchPath(std::string_view name);
 
 struct BenchOptions {
     /// UTC instant at clock zero (default 2027-01-01T09:30:00Z).
