@@ -1,5 +1,6 @@
 #include "world/player1.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -145,7 +146,7 @@ Vector2 Player1::GetTouchMovement() {
             touchPosition = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, 0}).XY();
             FollowAvatar(platform::scene::Distance(*touchPosition, position) > FollowDistance);
         }
-    } else if (isColliding) {
+    } else if (IsColliding()) {
         touchPosition.reset();
     }
 
@@ -190,12 +191,17 @@ void Player1::FollowAvatar(bool follow) {
         camera->Follow = follow ? &GetTransform() : nullptr;
 }
 
-void Player1::OnCollisionEnter2D(platform::physics::Collider2D&) {
-    isColliding = true;
+void Player1::OnCollisionEnter2D(platform::physics::Collider2D& other) {
+    if (std::find(contacts.begin(), contacts.end(), &other) == contacts.end()) contacts.emplace_back(&other);
 }
 
-void Player1::OnCollisionExit2D(platform::physics::Collider2D&) {
-    isColliding = false;
+void Player1::OnCollisionExit2D(platform::physics::Collider2D& other) {
+    std::erase(contacts, &other);
+}
+
+bool Player1::IsColliding() const {
+    return std::any_of(contacts.begin(), contacts.end(),
+                       [](const auto& contact) { return contact && contact->IsActiveAndEnabled(); });
 }
 
 bool Player1::IsPlayer(const platform::physics::Collider2D& collider) {

@@ -12,8 +12,8 @@
 // - a touch that is down, not over the user interface and not lifted sets the walk target to its world
 //   point; a target more than 2 units away makes the exploring camera follow the avatar, a nearer one
 //   holds the camera still;
-// - with no touch down, a contact with a solid collider drops the target (the walk ends at an obstacle
-//   once the finger is lifted);
+// - with no touch down, a contact with a solid collider that is still there drops the target (the walk
+//   ends at an obstacle once the finger is lifted; each of several obstacles counts until it is left);
 // - the avatar walks at `Speed` toward the target until it is within 1 unit, then drops it; without a
 //   target the camera follows the avatar and the axes "Horizontal" and "Vertical" (at most length 1)
 //   move it;
@@ -25,6 +25,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/subscription.h"
 #include "platform/core/task.h"
@@ -87,12 +88,16 @@ private:
     void ApplyAnimation(Animation animation);
     /// The exploring camera follows the avatar, or nothing.
     void FollowAvatar(bool follow);
+    /// The solid collider touches another one that is still there.
+    bool IsColliding() const;
 
     Animation currentAnimation = static_cast<Animation>(0);
     platform::scene::Vector3 startPosition;
     std::string movementSound;
     std::optional<platform::scene::Vector2> touchPosition;
-    bool isColliding = false;
+    /// The solid colliders touching the avatar's. A contact that ends because the other collider went
+    /// away reports no exit, so one that is gone or inactive no longer counts.
+    std::vector<platform::scene::Handle<platform::physics::Collider2D>> contacts;
     bool isDressed = false;
     bool reportedNoDirector = false;
     platform::scene::Handle<platform::scene::GameObject> collectionCollider;

@@ -389,6 +389,51 @@ TEST_F(Explorer, AnObstacleEndsTheWalkOnlyWithNoFingerDown) {
     EXPECT_EQ(Shown(), "buildIdle");
 }
 
+TEST_F(Explorer, AnObstacleThatIsGoneNoLongerEndsWalks) {
+    BuildScene();
+    const Vector2 inTheRock{0, -4.8f};
+    Press(inTheRock);
+    RunMs(500);
+    ASSERT_NEAR(Position().y, -3, 0.1f);
+
+    // The rock goes while the avatar pushes against it: no contact ends, the rock is simply gone.
+    platform::scene::Destroy(platform::ui::UiDriver::FindObject("Rock"));
+    Lift();
+    RunMs(300);
+    EXPECT_LT(Position().y, -4.5f) << "the avatar walks on, through where the rock was";
+
+    const Vector2 from = Position();
+    Tap(from + Vector2(4, 0));
+    RunMs(600);
+    EXPECT_NEAR(Position().x, from.x + 3, 0.25f) << "a tap walks the whole way";
+}
+
+TEST_F(Explorer, LeavingOneOfTwoObstaclesStillTouchingTheOtherEndsTheWalkOnLifting) {
+    BuildScene();
+    // A floor under the avatar and a block on it to the right: a corner.
+    auto& floor = GameObject::Create("Floor");
+    floor.GetTransform().SetPosition({0, -1.5f});
+    floor.AddComponent<BoxCollider2D>().Size = {6, 2};
+    auto& block = GameObject::Create("Block");
+    block.GetTransform().SetPosition({2, 0});
+    block.AddComponent<BoxCollider2D>().Size = {1, 1};
+    RunFrames(1);
+
+    // Into the corner, then with the finger held up along the block, off the floor.
+    Press({3, -1});
+    RunMs(300);
+    ASSERT_NEAR(Position().x, 1, 0.05f);
+    ASSERT_NEAR(Position().y, 0, 0.05f);
+    finger.MoveTo(ScreenOf({1.5f, 1.5f}));
+    RunMs(20);
+    ASSERT_GT(Position().y, 0.1f) << "off the floor";
+    ASSERT_NEAR(Position().x, 1, 0.05f) << "against the block";
+
+    Lift();
+    RunFrames(2);
+    EXPECT_EQ(Speed(), 0) << "lifted against the block, the walk ends";
+}
+
 struct StateCase {
     SceneState state;
 };
@@ -441,6 +486,31 @@ TEST_F(Explorer, NothingMovesUntilTheStartUpHasDressedTheAvatar) {
     RunFrames(2);
     EXPECT_GT(Position().x, 0);
     EXPECT_EQ(Shown(), "buildWalkMainSide1");
+}
+
+TEST_F(Explorer, WithoutASelectedCubOrADirectorTheAvatarStandsAndSaysWhy) {
+    CubStore::SetSelectedCub(nullptr);
+    BuildScene();
+    Axes(1, 0);
+    RunMs(300);
+    EXPECT_EQ(Position(), Vector2(0, 0));
+    EXPECT_TRUE(Logged(testing_support::Error("Player1.Start() no selected cub to dress the avatar")));
+
+    // Dressed, but with its director gone.
+    CubStore::SetSelectedCub(cub);
+    platform::scene::Destroy(*avatarObject);
+    platform::scene::Destroy(director->GetGameObject());
+    RunFrames(1);
+    GameObject& second = MakeAvatar("Player1Again");
+    RunMs(300);
+    EXPECT_EQ(second.GetTransform().Position(), Vector3(0, 0));
+    EXPECT_EQ(second.GetComponent<platform::anim::WorldSkeleton>()
+                  ->GetAnimationState()
+                  .GetCurrent(0)
+                  ->AnimationName(),
+              "buildIdle");
+    EXPECT_EQ(Count(testing_support::Error("Player1.Update() no LocationManager in the scene")), 1u);
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 TEST_F(Explorer, AChangeOfTheCubDressesTheAvatarAnew) {
