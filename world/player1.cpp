@@ -192,6 +192,7 @@ void Player1::FollowAvatar(bool follow) {
 }
 
 void Player1::OnCollisionEnter2D(platform::physics::Collider2D& other) {
+    std::erase_if(contacts, [](const auto& contact) { return !contact; });
     if (std::find(contacts.begin(), contacts.end(), &other) == contacts.end()) contacts.emplace_back(&other);
 }
 

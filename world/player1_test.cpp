@@ -97,7 +97,6 @@ protected:
             .AddComponent<platform::ui::Button>();
 
         avatarObject = &MakeAvatar("Player1");
-        avatar = avatarObject->GetComponent<Player1>();
         skeleton = avatarObject->GetComponent<platform::anim::WorldSkeleton>();
         body = avatarObject->GetComponent<Rigidbody2D>();
         RunFrames(1);
@@ -166,7 +165,6 @@ protected:
     LocationManager* director = nullptr;
     platform::scene::VirtualCamera* camera = nullptr;
     GameObject* avatarObject = nullptr;
-    Player1* avatar = nullptr;
     platform::anim::WorldSkeleton* skeleton = nullptr;
     Rigidbody2D* body = nullptr;
     platform::ui::UiDriver finger = platform::ui::UiDriver().UseTouch(0);
