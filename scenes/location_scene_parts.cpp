@@ -81,6 +81,8 @@ GameObject& MakeExplorerAvatar(Vector3 position) {
 LocationManager& MakeLocationDirector(GameObject& avatar) {
     auto& exploring = MakeVirtualCamera("ExploringCamera");
     exploring.Follow = &avatar.GetTransform();
+    // The avatar decides what the camera follows while it explores (it holds still for a near tap).
+    if (auto* player = avatar.GetComponent<Player1>()) player->ExploringCamera = &exploring;
     auto& map = MakeVirtualCamera("MapCamera");
     auto& intro = MakeVirtualCamera("IntroCamera");
 

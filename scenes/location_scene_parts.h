@@ -26,7 +26,8 @@ ViewManager& MakeLocationViews(Location location);
 /// or turning, its solid collider, its trigger child "CollectionCollider", and `Player1`.
 platform::scene::GameObject& MakeExplorerAvatar(platform::scene::Vector3 position);
 /// "LocationManager" with its animator and state-driven camera, and the virtual cameras
-/// "ExploringCamera" (following `avatar`), "MapCamera" and "IntroCamera" it sets for the states.
+/// "ExploringCamera" (following `avatar`, which becomes its `Player1`'s exploring camera), "MapCamera" and
+/// "IntroCamera" it sets for the states.
 LocationManager& MakeLocationDirector(platform::scene::GameObject& avatar);
 /// "Map": the location's map art `sprite` under everything, centred on the world's origin.
 void MakeMap(std::string_view sprite);

@@ -42,6 +42,15 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
         WaitForStartView();
     }
+
+    void OpenRainforest() {
+        ViewManager::OpenScene(std::string(Scenes::RainforestSceneName));
+        ASSERT_TRUE(RunUntil([] {
+            return platform::scene::SceneManager::GetActiveScene().Name() == Scenes::RainforestSceneName &&
+                   ShownViews() == std::vector<std::string>{"LocationView"} && !Navigator().IsSwitching();
+        }));
+        RunFrames(2);
+    }
 };
 
 TEST_F(RainforestScene, OpensByNameWithItsDirectorCamerasAvatarAndBorder) {
@@ -100,6 +109,34 @@ TEST_F(RainforestScene, OpensByNameWithItsDirectorCamerasAvatarAndBorder) {
         ASSERT_NE(sprite, nullptr) << edge;
         EXPECT_FALSE(sprite->Sprite().empty()) << edge;
     }
+}
+
+TEST_F(RainforestScene, TheAvatarWalksToATapAndANearOneHoldsTheExploringCameraStill) {
+    OpenRainforest();
+    GameObject& avatar = Object("Player1");
+    const auto* exploring = Object("ExploringCamera").GetComponent<platform::scene::VirtualCamera>();
+    const platform::scene::Vector3 start = avatar.GetTransform().Position();
+    auto screenOf = [](platform::scene::Vector3 world) {
+        return platform::scene::Camera::Main()->WorldToScreenPoint(world).XY();
+    };
+    platform::ui::UiDriver finger;
+    finger.UseTouch(0);
+
+    // Held 1.5 units to the right: the avatar walks there while the camera holds still.
+    finger.PressAt(screenOf(start + platform::scene::Vector3(1.5f, 0, 0)));
+    RunMs(20);
+    EXPECT_GT(avatar.GetTransform().Position().x, start.x);
+    EXPECT_EQ(exploring->Follow.Get(), nullptr);
+
+    // Lifted, and a tap far to the left: the camera follows the avatar there.
+    finger.Release();
+    RunMs(500);
+    finger.PressAt(screenOf(avatar.GetTransform().Position() + platform::scene::Vector3(-8, 0, 0)));
+    finger.Release();
+    RunMs(100);
+    EXPECT_EQ(exploring->Follow.Get(), &avatar.GetTransform());
+    EXPECT_LT(avatar.GetTransform().Position().x, start.x);
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 }  // namespace
