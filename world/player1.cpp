@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "avatar/cub_skeleton.h"
@@ -22,6 +23,20 @@
 namespace Ostrevan {
 
 namespace {
+
+/// The pointer that steers the avatar: the first touch; on a desktop without touches, the mouse while its
+/// left button is down (lifted in the frame it is released), so a click walks as a tap does.
+std::optional<platform::input::Touch> SteeringPointer() {
+    using platform::input::Input;
+    if (Input::TouchCount() > 0) return Input::GetTouch(0);
+    const bool held = Input::GetMouseButton(0);
+    if (!held && !Input::GetMouseButtonUp(0)) return std::nullopt;
+    platform::input::Touch mouse;
+    mouse.fingerId = platform::ui::MousePointerId;
+    mouse.position = Input::MousePosition();
+    mouse.phase = held ? platform::input::TouchPhase::Moved : platform::input::TouchPhase::Ended;
+    return mouse;
+}
 
 using platform::scene::Vector2;
 using platform::scene::Vector3;
@@ -137,8 +152,8 @@ void Player1::Update() {
 
 Vector2 Player1::GetTouchMovement() {
     const Vector2 position = GetTransform().Position().XY();
-    if (platform::input::Input::TouchCount() > 0) {
-        const platform::input::Touch touch = platform::input::Input::GetTouch(0);
+    if (const std::optional<platform::input::Touch> pointer = SteeringPointer()) {
+        const platform::input::Touch& touch = *pointer;
         const bool lifted = touch.phase == platform::input::TouchPhase::Ended ||
                             touch.phase == platform::input::TouchPhase::Canceled;
         const platform::scene::Camera* camera = platform::scene::Camera::Main();

@@ -246,6 +246,27 @@ TEST_F(Explorer, ATouchOverTheUserInterfaceSetsNoTargetAndMovesNoCamera) {
     EXPECT_EQ(Position(), Vector2(0, 0));
 }
 
+// In a desktop window there are no touches: the mouse's left button steers as a finger does, and a click
+// on a button still walks nowhere.
+TEST_F(Explorer, OnADesktopAMouseClickWalksTheAvatarAsATapDoes) {
+    BuildScene();
+    platform::ui::UiDriver mouse;
+    mouse.PressAt(ScreenOf({6, 0}));
+    mouse.Release();
+    RunMs(200);
+    EXPECT_NEAR(Speed(), 10, 1e-3);
+    EXPECT_EQ(Shown(), "buildWalkMainSide1");
+    RunMs(600);
+    EXPECT_EQ(Speed(), 0);
+    EXPECT_GE(Position().x, 4.99f);
+
+    const Vector2 stood = Position();
+    mouse.Press("Canvas/MapButton");
+    mouse.Release();
+    RunMs(200);
+    EXPECT_EQ(Position(), stood);
+}
+
 TEST_F(Explorer, TheAxesMoveTheAvatarAtSpeedEvenDiagonallyButOnlyWhileNoTouchMovesIt) {
     BuildScene();
     Axes(1, 1);
