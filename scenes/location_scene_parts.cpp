@@ -11,6 +11,13 @@
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/avatar_parts.h"
+#include "scenes/cub_creator_screens.h"
+#include "scenes/cub_hub_screens.h"
+#include "scenes/ladder_screens.h"
 #include "scenes/scene_parts.h"
 #include "world/location_view.h"
 #include "world/player1.h"
@@ -34,6 +41,42 @@ platform::scene::VirtualCamera& MakeVirtualCamera(const std::string& name) {
     return object.AddComponent<platform::scene::VirtualCamera>();
 }
 
+/// A full-screen group of controls under the HUD, at `alpha`.
+platform::ui::CanvasGroup& MakeControls(const std::string& name, GameObject& view, float alpha) {
+    GameObject& group = platform::ui::CreateUiObject(name, view);
+    platform::ui::RectTransform::Of(group).Stretch();
+    auto& canvasGroup = group.AddComponent<platform::ui::CanvasGroup>();
+    canvasGroup.SetAlpha(alpha);
+    return canvasGroup;
+}
+
+/// "LocationView": its background (transparent, catching taps only while the map is shown), the
+/// exploring controls (globe, map and cub buttons) and the map's controls (back), faded out.
+void MakeLocationView(GameObject& views) {
+    GameObject& view = MakeView("LocationView", views);
+    auto& background = view.AddComponent<platform::ui::Image>();
+    background.SetColor({1, 1, 1, 0});
+    background.SetRaycastTarget(false);
+
+    auto& defaults = MakeControls("DefaultControls", view, 1);
+    GameObject& controls = defaults.GetGameObject();
+    GameObject& earth = MakeButton("EarthButton", controls, {160, 160}, {-840, 440}, "EarthButton");
+    GameObject& map = MakeButton("MapButton", controls, {160, 160}, {840, -420}, "MapButton");
+    CubButton& cub = MakeCubButton(controls, {740, 440});
+
+    auto& mapControls = MakeControls("MapControls", view, 0);
+    GameObject& back =
+        MakeButton("BackButton", mapControls.GetGameObject(), {160, 120}, {-840, 460}, "ButtonBack");
+
+    auto& hud = view.AddComponent<LocationView>();
+    hud.CubButton = &cub;
+    hud.EarthButton = earth.GetComponent<platform::ui::Button>();
+    hud.MapButton = map.GetComponent<platform::ui::Button>();
+    hud.BackButton = back.GetComponent<platform::ui::Button>();
+    hud.DefaultControls = &defaults;
+    hud.MapControls = &mapControls;
+}
+
 }  // namespace
 
 platform::anim::AnimatorController SceneStateController() {
@@ -54,7 +97,12 @@ ViewManager& MakeLocationViews(Location location) {
     auto& views = navigator.GetGameObject();
     MakeFadeTransition("FadeTransition", views);
     MakeLocationTransitions(views);
-    MakeView("LocationView", views).AddComponent<LocationView>();
+    MakeLocationView(views);
+    // The cub's screens open over the HUD: the hub with its collections and editor, the reward view and
+    // the ladder.
+    MakeCubHubViews(views);
+    MakeCubCreatorViews(views);
+    MakeLadderScreens(views);
     return navigator;
 }
 

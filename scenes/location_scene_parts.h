@@ -1,6 +1,6 @@
 #pragma once
 // The parts every location scene is built from (and the beat-the-clock scene, whose avatar walks under
-// the same rules): the scene's configuration, main camera and navigator with its "LocationView"; the
+// the same rules): the scene's configuration, main camera and navigator with its HUD and cub screens; the
 // explorer avatar; the director with its state machine and its three virtual cameras; the map border. A
 // builder only creates objects and sets fields; nothing here runs a hook.
 
@@ -20,7 +20,9 @@ namespace Ostrevan::Scenes {
 platform::anim::AnimatorController SceneStateController();
 
 /// "SceneConfig" with `location`, the "Main Camera", and the "Canvas" with the navigator, whose start view
-/// is "LocationView", the fade and the location transitions.
+/// is the HUD "LocationView" (its "DefaultControls" with "EarthButton", "MapButton" and "CubButton", its
+/// "MapControls" with "BackButton"), the fade, the location transitions, and the cub's screens that open
+/// over the HUD: "CubHubView" with its collections, "CubCreatorView", "RewardView" and the ladder.
 ViewManager& MakeLocationViews(Location location);
 /// "Player1" at `position`: the "Cub" skeleton dressed by `CubSkeleton`, a dynamic body without gravity
 /// or turning, its solid collider, its trigger child "CollectionCollider", and `Player1`.

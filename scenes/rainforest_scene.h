@@ -1,7 +1,8 @@
 #pragma once
 // "Rainforest/RainforestScene": the Rainforest location scene, built in. It holds the scene's
-// configuration, main camera and sounds; the navigator with "LocationView" (its start view), the fade
-// and the location transitions; the director "LocationManager" with its animator, whose integer "State"
+// configuration, main camera and sounds; the navigator with the HUD "LocationView" (its start view), the
+// cub's screens over it (the hub, its collections, the editor, the reward view, the ladder), the fade and
+// the location transitions; the director "LocationManager" with its animator, whose integer "State"
 // chooses one of the three virtual cameras ("ExploringCamera", which follows the avatar, "MapCamera",
 // "IntroCamera") through the state-driven camera; the explorer avatar "Player1" with its "Cub" skeleton,
 // rigid body, solid collider and trigger child "CollectionCollider"; the map under it all; and the map
@@ -14,8 +15,9 @@
 namespace Ostrevan::Scenes {
 
 inline constexpr std::string_view RainforestSceneName = "Rainforest/RainforestScene";
-/// The scene's own sounds.
-inline constexpr std::string_view RainforestSoundNames[] = {"Music"};
+/// The scene's own sounds: its music, and what the HUD and the cub's screens over it play (the hub's
+/// music, the reward view's star count-up, the buttons' punch-in).
+inline constexpr std::string_view RainforestSoundNames[] = {"Music", "MusicUI", "StarReveal", "RevealBoing"};
 
 void BuildRainforestScene(platform::scene::Scene& scene);
 

@@ -3,7 +3,7 @@
 // its 500 ms and its failure path, the cutscene after the tenth visit, the voice-over notifications, the
 // saves on pause and scene end, and the cub screens' cutscene notifications. The hotspots, the host, the
 // stars, the cutscene, the intros and the reward view are small stand-ins of the operations the
-// director calls.
+// director calls (world/testing/location_scene_fixture.h).
 
 #include "world/location_manager.h"
 
@@ -28,7 +28,6 @@
 #include "scenes/scene_parts.h"
 #include "scenes/scenes.h"
 #include "shell/audio_manager.h"
-#include "shell/testing/shell_fixture.h"
 #include "shell/view_manager.h"
 #include "state/catalogues/reward_meta.h"
 #include "state/cub.h"
@@ -42,6 +41,7 @@
 #include "world/location_view.h"
 #include "world/player1.h"
 #include "world/star_parent.h"
+#include "world/testing/location_scene_fixture.h"
 
 namespace Ostrevan::testing {
 namespace {
@@ -55,271 +55,7 @@ using testing_support::Error;
 using testing_support::Info;
 using testing_support::Warning;
 
-const std::string SceneName(Scenes::RainforestSceneName);
-
-/// What the stand-ins were asked to do, as "{ms} {who} {what}".
-using Calls = std::vector<std::string>;
-
-void Note(Calls* calls, const std::string& what) {
-    calls->push_back(fmt::format("{} {}", NowMs(), what));
-}
-
-class HotspotStandIn : public HotspotController {
-public:
-    Calls* calls = nullptr;
-    void Init(LocationData&, int delayMs) override { Say(fmt::format("Init {}", delayMs)); }
-    void SetIsTriggered(bool value) override { Say(fmt::format("IsTriggered {}", value)); }
-    void SetMapMode() override { Say("SetMapMode"); }
-    void SetExploringMode() override { Say("SetExploringMode"); }
-    void CancelAudio() override { Say("CancelAudio"); }
-    /// What the hotspot's popup does when the child confirms it.
-    void Submit() { OnPopupSubmit(*this); }
-
-private:
-    void Say(const std::string& what) { Note(calls, fmt::format("{} {}", Hotspot, what)); }
-};
-
-class HostStandIn : public platform::scene::Component, public ILocationHost {
-public:
-    platform::core::Task<> PlayIntro(platform::core::CancellationToken) override { return {}; }
-    void PlayIdle() override {}
-    platform::core::Task<> PlayVO(std::string, platform::core::CancellationToken) override { return {}; }
-    void EnableZone(bool) override {}
-};
-
-class StarsStandIn : public StarParent {
-public:
-    Calls* calls = nullptr;
-
-protected:
-    void Awake() override { RegisterInstance(*this); }
-    void Bind(LocationData& data) override {
-        Note(calls, fmt::format("Stars.Init {}", std::count(data.Stars.begin(), data.Stars.end(), true)));
-    }
-};
-
-class CutsceneStandIn : public CutsceneModal {
-public:
-    Calls* calls = nullptr;
-    std::function<void()> keepExploring;
-
-protected:
-    void Awake() override { RegisterInstance(*this); }
-    void Open(std::function<void()> onKeepExploring) override {
-        Note(calls, "Cutscene.OpenModal");
-        keepExploring = std::move(onKeepExploring);
-    }
-};
-
-class IntrosStandIn : public LocationIntroService {
-public:
-    explicit IntrosStandIn(Calls& calls, std::vector<platform::core::CancellationToken>& tokens)
-        : calls(calls), tokens(tokens) {}
-    void PlayTunnelIntro(LocationManager&, platform::core::CancellationToken token) override {
-        Note(&calls, "TunnelIntro");
-        tokens.push_back(token);
-    }
-    void PlayHostIntro(LocationManager&, platform::core::CancellationToken token) override {
-        Note(&calls, "HostIntro");
-        tokens.push_back(token);
-    }
-
-private:
-    Calls& calls;
-    std::vector<platform::core::CancellationToken>& tokens;
-};
-
-/// The reward view: records the reward it was opened with and keeps the callback it runs when done.
-class RewardViewStandIn : public platform::scene::Component, public IViewOpen {
-public:
-    Calls* calls = nullptr;
-    std::function<void()> done;
-    void OnViewOpen(ViewArgsPtr args) override {
-        const auto* reward = dynamic_cast<const RewardViewArgs*>(args.get());
-        if (!reward || !reward->Reward) {
-            Note(calls, "RewardView without a reward");
-            return;
-        }
-        Note(calls, fmt::format("RewardView {} {}", reward->Reward->Count, reward->Reward->Type));
-        done = reward->Callback;
-    }
-};
-
-/// The first view of an activity scene: records the scene and the arguments it was opened with.
-class ActivityStandIn : public platform::scene::Component, public IViewOpen {
-public:
-    Calls* calls = nullptr;
-    void OnViewOpen(ViewArgsPtr args) override {
-        std::string text = "none";
-        if (const auto* video = dynamic_cast<const VideoViewArgs*>(args.get()))
-            text = fmt::format("VideoViewArgs {}", video->Hotspot);
-        else if (args)
-            text = "other";
-        Note(calls,
-             fmt::format("{} opened with {}", platform::scene::SceneManager::GetActiveScene().Name(), text));
-    }
-};
-
-/// A listener of the director's events.
-class Listener : public platform::scene::Component {
-public:
-    Calls* calls = nullptr;
-    void Opened() { Note(calls, "CutsceneOpened"); }
-    void Closed() { Note(calls, "CutsceneClosed"); }
-    void StateChanged(SceneState state) { Note(calls, fmt::format("SceneStateChanged {}", state)); }
-};
-
-class Director : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        Prepare();
-    }
-    /// A new run on the same folders, for a table's next case.
-    void NewRun() {
-        bench.Restart();
-        bench.Loop().SetFrameLength(platform::core::Milliseconds(1));
-        StartCloud();
-        UseShippedContent();
-        calls.clear();
-        introTokens.clear();
-        Prepare();
-    }
-    /// The assets, the scene with its stand-ins, the globe's fixture scene, two activity scenes whose
-    /// start view records its arguments, and the intros.
-    void Prepare() {
-        Scenes::LoadBuiltinAssets();
-        platform::scene::SceneManager::RegisterScene(SceneName, [this](platform::scene::Scene& scene) {
-            Scenes::BuildRainforestScene(scene);
-            AddStandIns(scene);
-        });
-        RegisterScene("UIScene");
-        for (const char* hotspot : {"Literacy", "Video"})
-            platform::scene::SceneManager::RegisterScene(fmt::format("Rainforest/{}", hotspot),
-                                                         [this](platform::scene::Scene& scene) {
-                                                             FixtureScene activity;
-                                                             activity.HasSplashView = false;
-                                                             activity.Views = {};
-                                                             BuildScene(activity);
-                                                             AddActivityStandIn(scene);
-                                                         });
-        LocationIntros::Register(std::make_unique<IntrosStandIn>(calls, introTokens));
-    }
-    void AddActivityStandIn(platform::scene::Scene& scene) {
-        for (GameObject* root : scene.GetRootGameObjects())
-            if (root->Name() == "Canvas")
-                MakeView("A", root->GetTransform().Find("ViewManager")->GetGameObject())
-                    .AddComponent<ActivityStandIn>()
-                    .calls = &calls;
-    }
-
-    /// The stand-ins, added to the built scene as the later parts of the scene will hold them.
-    void AddStandIns(platform::scene::Scene& scene) {
-        LocationManager* director = nullptr;
-        for (GameObject* root : scene.GetRootGameObjects()) {
-            if (root->Name() == "LocationManager") director = root->GetComponent<LocationManager>();
-            if (root->Name() == "SceneConfig") root->GetComponent<SceneConfig>()->Location = sceneLocation;
-            if (root->Name() == "Canvas") {
-                auto& views = root->GetTransform().Find("ViewManager")->GetGameObject();
-                Scenes::MakeView("RewardView", views).AddComponent<RewardViewStandIn>().calls = &calls;
-            }
-        }
-        ASSERT_NE(director, nullptr);
-        GameObject& hotspots = GameObject::Create("Hotspots");
-        for (Hotspot hotspot : sceneHotspots) {
-            auto& controller =
-                GameObject::Create(std::string(ToString(hotspot)), &hotspots).AddComponent<HotspotStandIn>();
-            controller.Hotspot = hotspot;
-            controller.calls = &calls;
-            director->Hotspots.push_back(&controller);
-        }
-        GameObject& host = GameObject::Create("Host");
-        host.AddComponent<HostStandIn>();
-        director->LocationHost = &host;
-        GameObject::Create("StarParent").AddComponent<StarsStandIn>().calls = &calls;
-        GameObject::Create("CutsceneModal").AddComponent<CutsceneStandIn>().calls = &calls;
-        auto& listener = GameObject::Create("Listener").AddComponent<Listener>();
-        listener.calls = &calls;
-        director->CutsceneOpened().Add(&listener, &Listener::Opened);
-        director->CutsceneClosed().Add(&listener, &Listener::Closed);
-        director->SceneStateChanged().Add(&listener, &Listener::StateChanged);
-    }
-
-    /// The app started signed out with one device cub of `stars` stars, selected.
-    void StartWithCub(std::int32_t stars = 0) {
-        WriteDeviceCubs({{"Mia", stars}});
-        ASSERT_TRUE(StartApp());
-        ASSERT_TRUE(RunUntil([] { return CubStore::Cubs() != nullptr && CubStore::Cubs()->size() == 1; }));
-        CubStore::SetSelectedCub(CubStore::Cubs()->begin()[0]);
-        RunMs(10);
-    }
-    static Cub& Mia() { return *CubStore::SelectedCub(); }
-    static LocationData& Progress() { return Mia().GetLocationData(Location::Rainforest); }
-
-    /// Frames until the Rainforest scene shows its location view, uncovered; the moment it opened.
-    std::int64_t WaitForLocationView() {
-        EXPECT_TRUE(RunUntil([] {
-            return platform::scene::SceneManager::GetActiveScene().Name() == SceneName &&
-                   LocationView::Instance() && ShownViews() == std::vector<std::string>{"LocationView"};
-        }));
-        const std::int64_t shownAt = NowMs();
-        EXPECT_TRUE(RunUntil([] { return !Navigator().IsSwitching(); }));
-        return shownAt;
-    }
-    /// The scene as the run's first scene (no previous scene).
-    void OpenFirst() {
-        auto load = platform::scene::SceneManager::LoadSceneAsync(SceneName);
-        ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
-        WaitForLocationView();
-    }
-    /// From the globe's scene.
-    void ArriveFromGlobe() {
-        auto load = platform::scene::SceneManager::LoadSceneAsync("UIScene");
-        ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
-        WaitForStartView();
-        ViewManager::OpenScene(SceneName);
-        WaitForLocationView();
-    }
-    /// Confirms the hotspot's popup and waits for its activity scene.
-    void OpenActivity(Hotspot hotspot) {
-        Hotspots(hotspot).Submit();
-        ASSERT_TRUE(
-            RunUntil([] { return platform::scene::SceneManager::GetActiveScene().Name() != SceneName; }));
-        WaitForStartView();
-    }
-    /// Back from the activity scene; the moment the location view opened.
-    std::int64_t ReturnToScene() {
-        ViewManager::OpenScene(SceneName);
-        return WaitForLocationView();
-    }
-
-    static LocationManager& TheDirector() { return *LocationManager::Instance(); }
-    static HotspotStandIn& Hotspots(Hotspot hotspot) {
-        return *Object(fmt::format("Hotspots/{}", hotspot)).GetComponent<HotspotStandIn>();
-    }
-    static float Music() { return AudioManager::Instance()->GetVolume("Music"); }
-    static bool Busy() { return LocationView::Instance()->IsBusy(); }
-    /// The calls since the last look, without their moments.
-    std::vector<std::string> TakeCalls() {
-        std::vector<std::string> out;
-        for (const std::string& call : std::exchange(calls, {}))
-            out.push_back(call.substr(call.find(' ') + 1));
-        return out;
-    }
-    /// The names of the analytics events from the `first`-th on, screens aside.
-    std::vector<std::string> EventNames(std::size_t first = 0) {
-        std::vector<std::string> out;
-        const auto& events = Events();
-        for (std::size_t i = first; i < events.size(); ++i)
-            if (events[i].Name != "Screen_Opened") out.push_back(events[i].Name);
-        return out;
-    }
-
-    Location sceneLocation = Location::Rainforest;
-    std::vector<Hotspot> sceneHotspots = {Hotspot::Literacy, Hotspot::Video};
-    Calls calls;
-    std::vector<platform::core::CancellationToken> introTokens;
-};
+class Director : public LocationSceneTest {};
 
 // ---- the scene states ----
 
@@ -423,7 +159,7 @@ TEST_F(Director, TheFirstSceneOfARunResetsTheStarsButNotTheVisitsAndPlaysNoIntro
     EXPECT_TRUE(Logged(Warning("SetSceneState() state not changed: Exploring")));
     EXPECT_THAT(introTokens, IsEmpty());
     // The host the intros will speak through is the one on the scene's host object.
-    EXPECT_EQ(TheDirector().Host(), static_cast<ILocationHost*>(Object("Host").GetComponent<HostStandIn>()));
+    EXPECT_EQ(TheDirector().Host(), static_cast<ILocationHost*>(Object("LocationHost").GetComponent<HostStandIn>()));
 }
 
 TEST_F(Director, BackFromAnActivityKeepsTheStayAndPutsTheAvatarWhereItConfirmedThePopup) {
