@@ -77,13 +77,6 @@ protected:
                 if (play.ends_with(name)) out.push_back(play);
         return out;
     }
-    static bool IsPlaying(const std::string& clip) {
-        for (auto* source :
-             AudioManager::Instance()->GetComponentsInChildren<platform::media::AudioSource>(true))
-            if (source->Clip() && source->Clip()->Name() == clip) return source->IsPlaying();
-        return false;
-    }
-    static float Scale(const std::string& path) { return Object(path).GetTransform().LocalScale().x; }
     /// Clicks a pin at the earliest frame it is shown and uncovered.
     void ClickPin(Location location) { driver.Click(PinPath(location)); }
     std::vector<std::string> EventNames() {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/audio_source.h"
 #include "platform/scene/camera.h"
 #include "platform/tween/easing.h"
 #include "platform/ui/event_system.h"
@@ -76,17 +75,10 @@ protected:
         }
         return out;
     }
-    static bool IsPlaying(const std::string& clip) {
-        for (auto* source :
-             AudioManager::Instance()->GetComponentsInChildren<platform::media::AudioSource>(true))
-            if (source->Clip() && source->Clip()->Name() == clip) return source->IsPlaying();
-        return false;
-    }
     static std::string LiveCamera() {
         const platform::scene::VirtualCamera* live = platform::scene::CameraSystem::Current().Live();
         return live ? live->Name() : "none";
     }
-    static float Scale(const std::string& path) { return Object(path).GetTransform().LocalScale().x; }
     static bool InScene() { return platform::scene::SceneManager::GetActiveScene().Name() == SceneName; }
     /// The globe's screen was opened in "UIScene".
     bool GlobeOpened() const {

@@ -19,6 +19,7 @@
 #include "backend/testing/startup_fixture.h"
 #include "platform/core/run_context.h"
 #include "platform/media/audio_log.h"
+#include "platform/media/audio_source.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_driver.h"
 #include "platform/ui/ui_test_fixture.h"
+#include "shell/audio_manager.h"
 #include "shell/curtain_transition.h"
 #include "shell/fade_transition.h"
 #include "shell/portrait_canvas.h"
@@ -95,6 +97,15 @@ protected:
     }
     static std::string TextOf(const std::string& path) {
         return Object(path).GetComponent<platform::ui::Text>()->GetText();
+    }
+    /// The object's local scale along x.
+    static float Scale(const std::string& path) { return Object(path).GetTransform().LocalScale().x; }
+    /// Whether the scene's sound service is playing the clip.
+    static bool IsPlaying(const std::string& clip) {
+        for (auto* source :
+             AudioManager::Instance()->GetComponentsInChildren<platform::media::AudioSource>(true))
+            if (source->Clip() && source->Clip()->Name() == clip) return source->IsPlaying();
+        return false;
     }
 
     /// A full-screen view tagged "UIView" under `parent`.
