@@ -12,10 +12,7 @@ namespace {
 
 constexpr float RiseFrom = -1000;
 constexpr float RiseSeconds = 0.8f;
-constexpr float LocationCardDelay = 0.5f;
-constexpr float OtherCardDelay = 0.4f;
 constexpr float FadeSeconds = 0.7f;
-constexpr float FadeDelay = 0.5f;
 
 TweenHandle Rise(GameObject& card, float delay) {
     const Vector3 at = card.GetTransform().LocalPosition();
@@ -25,10 +22,10 @@ TweenHandle Rise(GameObject& card, float delay) {
 
 }  // namespace
 
-void ScrollStrip(platform::scene::Transform& strip, float imageWidth) {
+void ScrollStrip(platform::scene::Transform& strip, float imageWidth, float step) {
     if (imageWidth <= 0) return;
     const Vector3 position = strip.LocalPosition();
-    float x = position.x + StripStep;
+    float x = position.x + step;
     if (x > imageWidth / 2)
         x -= imageWidth;
     else if (x < -imageWidth / 2)
@@ -36,13 +33,16 @@ void ScrollStrip(platform::scene::Transform& strip, float imageWidth) {
     strip.SetLocalPosition({x, position.y, position.z});
 }
 
-TweenHandle FlyIn(platform::ui::CanvasGroup* cards, GameObject* locationCard, GameObject* otherCard) {
+Rises FlyIn(platform::ui::CanvasGroup* cards, GameObject* locationCard, GameObject* otherCard,
+            FlyInDelays delays) {
     if (cards) {
         cards->SetAlpha(0);
-        Tween::AlphaCanvas(*cards, 1, FadeSeconds).SetDelay(FadeDelay).SetEase(Ease::OutCubic);
+        Tween::AlphaCanvas(*cards, 1, FadeSeconds).SetDelay(delays.cards).SetEase(Ease::OutCubic);
     }
-    if (locationCard) Rise(*locationCard, LocationCardDelay);
-    return otherCard ? Rise(*otherCard, OtherCardDelay) : TweenHandle();
+    Rises rises;
+    if (locationCard) rises.locationCard = Rise(*locationCard, delays.locationCard);
+    if (otherCard) rises.otherCard = Rise(*otherCard, delays.otherCard);
+    return rises;
 }
 
 }  // namespace Ostrevan::LocationCard

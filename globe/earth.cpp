@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "globe/earth_pin.h"
+#include "globe/globe_face.h"
 #include "platform/core/delay.h"
 #include "platform/core/run_context.h"
 #include "platform/core/task_helpers.h"
@@ -17,8 +18,6 @@
 namespace Ostrevan {
 
 using platform::scene::Vector3;
-using platform::tween::Ease;
-using platform::tween::Tween;
 
 namespace {
 
@@ -42,10 +41,7 @@ void Earth::Awake() {
 }
 
 void Earth::Start() {
-    if (platform::scene::GameObject* haze = FindChild(GetTransform(), "Haze")) {
-        Tween::Scale(*haze, HazeScale, HazeSeconds).SetEase(Ease::InOutCubic).SetLoopPingPong(-1);
-        Tween::Alpha(*haze, 1, HazeSeconds).SetFrom(HazeAlphaFrom).SetLoopPingPong(-1);
-    }
+    if (platform::scene::GameObject* haze = FindChild(GetTransform(), "Haze")) GlobeFace::StartHaze(*haze);
     SetScale();
 }
 
@@ -107,12 +103,8 @@ void Earth::FixedUpdate() {
         newX += imageWidth;
     strip->SetLocalPosition(Vector3(newX, at.y, at.z));
 
-    // Squared distances throughout: no square root per pin and step.
     const float radius = maskRadius * worldScale;
-    const float inner = FullSizeRadius * radius;
     const float radius2 = radius * radius;
-    const float inner2 = inner * inner;
-    const float band = radius2 - inner2;
     const Vector3 centre = GetTransform().Position();
     for (EarthPin* pin : Pins()) {
         platform::scene::Transform& transform = pin->GetTransform();
@@ -122,8 +114,7 @@ void Earth::FixedUpdate() {
         }
         const Vector3 offset = transform.Position() - centre;
         const float d2 = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
-        const float t = band > 0 ? (d2 - inner2) / band : (d2 < radius2 ? -1.0f : 1.0f);
-        const float k = t < 0 ? 1 : 1 - std::min(t, 1.0f);
+        const float k = GlobeFace::RimFactor(d2, radius);
         if (!pin->IsAnimating()) {
             const float size = (pin->IsSmall() ? EarthPin::PinScaleSmall : EarthPin::PinScale) * k;
             transform.SetLocalScale(Vector3(size, size, size));

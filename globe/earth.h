@@ -32,11 +32,7 @@ public:
     static constexpr float DragFactor = 0.4f;
     /// A pointer x beyond this is taken as a broken reading.
     static constexpr float MaxPointerX = 10000;
-    static constexpr float FullSizeRadius = 0.95f;
     static constexpr int PauseMs = 2000;
-    static constexpr float HazeScale = 1.1f;
-    static constexpr float HazeSeconds = 7.5f;
-    static constexpr float HazeAlphaFrom = 0.5f;
 
     /// Strip movement per physics step in its local units.
     float Speed = 10;

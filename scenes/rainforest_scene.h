@@ -6,11 +6,12 @@
 // chooses one of the three virtual cameras ("ExploringCamera", which follows the avatar, "MapCamera",
 // "IntroCamera") through the state-driven camera; the explorer avatar "Player1" with its "Cub" skeleton,
 // rigid body, solid collider and trigger child "CollectionCollider"; the map under it all; and the map
-// border with its "Top" and "Bottom" sprites.
+// border with its "Top" and "Bottom" sprites; and the cutscene "Canvas/CutsceneModal" with the host's lines.
 
 #include <string_view>
 
 #include "platform/scene/scene.h"
+#include "scenes/cutscene_parts.h"
 
 namespace Ostrevan::Scenes {
 
@@ -18,6 +19,9 @@ inline constexpr std::string_view RainforestSceneName = "Rainforest/RainforestSc
 /// The scene's own sounds: its music, and what the HUD and the cub's screens over it play (the hub's
 /// music, the reward view's star count-up, the buttons' punch-in).
 inline constexpr std::string_view RainforestSoundNames[] = {"Music", "MusicUI", "StarReveal", "RevealBoing"};
+
+/// The scene's cutscene: its host and lines.
+CutsceneModalContent RainforestCutscene();
 
 void BuildRainforestScene(platform::scene::Scene& scene);
 

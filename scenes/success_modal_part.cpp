@@ -23,7 +23,6 @@ namespace {
 
 constexpr Vector2 CardSize{760, 860};
 constexpr Vector2 WindowSize{700, 640};
-constexpr float StripImageWidth = 1600;
 
 /// A full-screen image in `sprite` that draws but takes no touch.
 GameObject& MakeBackdrop(const std::string& name, GameObject& parent, std::string_view sprite) {
@@ -62,16 +61,7 @@ void MakeFacts(GameObject& modal, const SuccessModalContent& content) {
 
 void MakeLocationCard(GameObject& cards, Location location) {
     GameObject& card = MakeBox("EnvCard", cards, CardSize, {420, 0}, "EnvCard");
-    GameObject& window = MakeWindow(card);
-    // Three copies side by side, so the window is covered wherever the wrapping strip stands.
-    GameObject& strip = MakeRect("Scene", window, WindowSize, {0, 0});
-    const std::string picture = fmt::format("Backdrop{}", location);
-    for (int i = 0; i < 3; ++i)
-        MakeBox(fmt::format("Image{}", i), strip, {StripImageWidth, WindowSize.y},
-                {StripImageWidth * static_cast<float>(i - 1), 0}, picture)
-            .GetComponent<platform::ui::Image>()
-            ->SetRaycastTarget(false);
-    MakeCubAvatar("CubUI", window, {300, 420}, {0, -60});
+    MakeLocationCardWindow(card, location);
     MakeButton("LocationButton", card, {360, 120}, {0, -360}, "LocationButton", "Explore");
 }
 

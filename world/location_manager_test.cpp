@@ -2,8 +2,8 @@
 // cameras and animator parameter, the intro chosen on arrival, hotspot submission, the star reward with
 // its 500 ms and its failure path, the cutscene after the tenth visit, the voice-over notifications, the
 // saves on pause and scene end, and the cub screens' cutscene notifications. The hotspots, the host, the
-// stars, the cutscene, the intros and the reward view are small stand-ins of the operations the
-// director calls (world/testing/location_scene_fixture.h).
+// stars, the intros and the reward view are small stand-ins of the operations the director calls
+// (world/testing/location_scene_fixture.h); the cutscene is the scene's own.
 
 #include "world/location_manager.h"
 
@@ -24,6 +24,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/ui_test_driver.h"
 #include "scenes/rainforest_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/scenes.h"
@@ -55,7 +56,22 @@ using testing_support::Error;
 using testing_support::Info;
 using testing_support::Warning;
 
-class Director : public LocationSceneTest {};
+class Director : public LocationSceneTest {
+protected:
+    static constexpr const char* Cutscene = "Canvas/CutsceneModal";
+    static bool CutsceneShown() { return Object(Cutscene).ActiveInHierarchy(); }
+    /// Waits for the cutscene's cards to have risen and chooses to keep exploring; runs until the cutscene
+    /// has closed.
+    void KeepExploring() {
+        ASSERT_TRUE(
+            RunUntil([] { return Object(std::string(Cutscene) + "/Cards").ActiveInHierarchy(); }, 20000));
+        RunMs(1000);
+        driver.Click(std::string(Cutscene) + "/Cards/EnvCard");
+        ASSERT_TRUE(RunUntil([] { return !CutsceneShown(); }));
+    }
+
+    platform::ui::UiDriver driver;
+};
 
 // ---- the scene states ----
 
@@ -159,7 +175,8 @@ TEST_F(Director, TheFirstSceneOfARunResetsTheStarsButNotTheVisitsAndPlaysNoIntro
     EXPECT_TRUE(Logged(Warning("SetSceneState() state not changed: Exploring")));
     EXPECT_THAT(introTokens, IsEmpty());
     // The host the intros will speak through is the one on the scene's host object.
-    EXPECT_EQ(TheDirector().Host(), static_cast<ILocationHost*>(Object("LocationHost").GetComponent<HostStandIn>()));
+    EXPECT_EQ(TheDirector().Host(),
+              static_cast<ILocationHost*>(Object("LocationHost").GetComponent<HostStandIn>()));
 }
 
 TEST_F(Director, BackFromAnActivityKeepsTheStayAndPutsTheAvatarWhereItConfirmedThePopup) {
@@ -353,13 +370,15 @@ TEST_F(Director, TheReturnFromTheTenthVisitOpensTheCutsceneOneAndAHalfSecondsLat
     EXPECT_EQ(TheDirector().SceneState(), SceneState::Modal);
     EXPECT_TRUE(Busy());
     EXPECT_FLOAT_EQ(Music(), 0.15f);
-    RunMs(1600);
-    const auto made = std::exchange(calls, {});
-    EXPECT_THAT(made, Contains(fmt::format("{} CutsceneOpened", opened)));
-    EXPECT_THAT(made, Contains(fmt::format("{} Cutscene.OpenModal", opened + 1500)));
+    EXPECT_THAT(calls, Contains(fmt::format("{} CutsceneOpened", opened)));
+    At(opened + 1499, [] { EXPECT_FALSE(CutsceneShown()); });
+    At(opened + 1500, [] { EXPECT_TRUE(CutsceneShown()); });
+    RunMs(100);
+    TakeCalls();
 
-    Object("CutsceneModal").GetComponent<CutsceneStandIn>()->keepExploring();
+    KeepExploring();
     EXPECT_THAT(TakeCalls(), ElementsAre("SceneStateChanged Exploring", "CutsceneClosed"));
+    EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
     EXPECT_FALSE(Busy());
     // Back to the level the scene's music had.
     EXPECT_FLOAT_EQ(Music(), 1);
@@ -368,7 +387,7 @@ TEST_F(Director, TheReturnFromTheTenthVisitOpensTheCutsceneOneAndAHalfSecondsLat
     OpenActivity(Hotspot::Video);
     ReturnToScene();
     RunMs(2000);
-    EXPECT_THAT(TakeCalls(), Not(Contains("Cutscene.OpenModal")));
+    EXPECT_FALSE(CutsceneShown());
     EXPECT_EQ(Progress().HotspotVisitedCount(), 11);
 }
 
@@ -380,8 +399,7 @@ TEST_F(Director, TheCutscenesDuckingNeverRaisesTheMusicAndRestoresItsLevel) {
         AudioManager::Instance()->PlaySoundLoop("Music", level);
         TheDirector().OpenCutsceneModalAfterDelay(1500);
         EXPECT_FLOAT_EQ(Music(), std::min(level, 0.15f));
-        RunMs(1600);
-        Object("CutsceneModal").GetComponent<CutsceneStandIn>()->keepExploring();
+        KeepExploring();
         EXPECT_FLOAT_EQ(Music(), level);
     }
 }

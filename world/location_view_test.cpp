@@ -156,7 +156,7 @@ TEST_F(Hud, TheGlobeButtonDoesNothingWhileADirectorFlowRuns) {
     const Case cases[] = {
         {Flow::HotspotSubmit, "Rainforest/Literacy opened with none", std::nullopt},
         {Flow::Reward, "RewardView 50 Outfit", 700},
-        {Flow::CutsceneWait, "Cutscene.OpenModal", 1500},
+        {Flow::CutsceneWait, "the cutscene", 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next);
@@ -170,7 +170,10 @@ TEST_F(Hud, TheGlobeButtonDoesNothingWhileADirectorFlowRuns) {
         RunMs(2500);
         EXPECT_THAT(HudSoundsSince(clicked - 2), Not(Contains("Tap")));
         EXPECT_FALSE(GlobeOpened());
-        if (c.nextAfter)
+        if (c.flow == Flow::CutsceneWait)
+            EXPECT_TRUE(Object("Canvas/CutsceneModal").ActiveInHierarchy())
+                << "the cutscene opened in its time all the same";
+        else if (c.nextAfter)
             EXPECT_THAT(calls, Contains(fmt::format("{} {}", started + *c.nextAfter, c.next)));
         else
             EXPECT_THAT(TakeCalls(), Contains(c.next));

@@ -81,19 +81,6 @@ protected:
     }
 };
 
-class CutsceneStandIn : public CutsceneModal {
-public:
-    Calls* calls = nullptr;
-    std::function<void()> keepExploring;
-
-protected:
-    void Awake() override { RegisterInstance(*this); }
-    void Open(std::function<void()> onKeepExploring) override {
-        Note(calls, "Cutscene.OpenModal");
-        keepExploring = std::move(onKeepExploring);
-    }
-};
-
 class IntrosStandIn : public LocationIntroService {
 public:
     explicit IntrosStandIn(Calls& calls, std::vector<platform::core::CancellationToken>& tokens)
@@ -227,7 +214,6 @@ protected:
         host.AddComponent<HostStandIn>();
         director->LocationHost = &host;
         platform::scene::GameObject::Create("StarParent").AddComponent<StarsStandIn>().calls = &calls;
-        platform::scene::GameObject::Create("CutsceneModal").AddComponent<CutsceneStandIn>().calls = &calls;
         auto& listener = platform::scene::GameObject::Create("Listener").AddComponent<Listener>();
         listener.calls = &calls;
         director->CutsceneOpened().Add(&listener, &Listener::Opened);
