@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "avatar/location_card.h"
 #include "platform/core/delay.h"
 #include "platform/core/task_helpers.h"
@@ -74,6 +76,15 @@ void CutsceneModal::FixedUpdate() {
 }
 
 // ---- the opening ----
+
+void CutsceneModal::OpenModal(std::function<void()> onKeepExploring) {
+    CutsceneModal* inst = RequireInstance("OpenModal");
+    if (!inst) {
+        if (onKeepExploring) onKeepExploring();
+        return;
+    }
+    inst->Open(std::move(onKeepExploring));
+}
 
 void CutsceneModal::Open(std::function<void()> onKeepExploring) {
     talk.Cancel();
@@ -172,11 +183,15 @@ void CutsceneModal::HandleEnvCardArrived() {
 
 // ---- the choices ----
 
-void CutsceneModal::HandleEnvCardClick() {
-    if (isBusy) return;
+bool CutsceneModal::BeginChoice() {
+    if (isBusy) return false;
     isBusy = true;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayTapSound();
-    Close();
+    return true;
+}
+
+void CutsceneModal::HandleEnvCardClick() {
+    if (BeginChoice()) Close();
 }
 
 void CutsceneModal::Close() {
@@ -195,10 +210,7 @@ void CutsceneModal::HandleClosed() {
 }
 
 void CutsceneModal::HandleEarthCardClick() {
-    if (isBusy) return;
-    isBusy = true;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayTapSound();
-    ViewManager::OpenScene("UIScene", "LocationSelectorView");
+    if (BeginChoice()) ViewManager::OpenScene("UIScene", "LocationSelectorView");
 }
 
 }  // namespace Ostrevan

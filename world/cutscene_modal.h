@@ -1,7 +1,8 @@
 #pragma once
 // CutsceneModal: the host's cutscene of a location scene, opened by the director after the tenth hotspot
 // visit of a stay (one per scene; a second logs "Multiple instances detected" and replaces the first).
-// `OpenModal` acts on the live instance; without one it logs an error and opens nothing.
+// `OpenModal` acts on the live instance; without one it logs an error and runs the callback at once, so the
+// scene that waits for it is handed back.
 //
 // An opening centres and shows the modal, dresses the cub of the keep-exploring card ("Cards/EnvCard") as
 // the selected cub, hides the cards and the host, and fades the modal in (0.2 s). Then the host ("Host")
@@ -21,7 +22,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "avatar/cub_skeleton.h"
 #include "platform/anim/skeleton_renderer.h"
@@ -57,9 +57,7 @@ public:
     std::string MouthAnimation;
 
     /// Opens the cutscene; `onKeepExploring` runs when the child chooses to keep exploring.
-    static void OpenModal(std::function<void()> onKeepExploring) {
-        if (CutsceneModal* inst = RequireInstance("OpenModal")) inst->Open(std::move(onKeepExploring));
-    }
+    static void OpenModal(std::function<void()> onKeepExploring);
 
     bool IsBusy() const { return isBusy; }
 
@@ -82,6 +80,8 @@ private:
     void HideHost();
     void ShowCards();
     void HandleEnvCardArrived();
+    /// False while busy; otherwise the modal becomes busy and the tap is heard.
+    bool BeginChoice();
     void HandleEnvCardClick();
     void HandleEarthCardClick();
     void Close();

@@ -391,6 +391,22 @@ TEST_F(Director, TheReturnFromTheTenthVisitOpensTheCutsceneOneAndAHalfSecondsLat
     EXPECT_EQ(Progress().HotspotVisitedCount(), 11);
 }
 
+TEST_F(Director, ATenthReturnToASceneWithoutItsCutsceneGoesBackToExploring) {
+    StartWithCub();
+    ArriveFromGlobe();
+    for (int i = 0; i < 9; ++i) Progress().IncrementHotspotVisitedCount();
+    OpenActivity(Hotspot::Literacy);
+    ReturnToScene();
+    platform::scene::Destroy(Object(Cutscene));
+    TakeCalls();
+    RunMs(1600);
+    EXPECT_TRUE(AnyLogContains("CutsceneModal.OpenModal() no cutscene in the scene"));
+    // Nothing opens, so nothing would ever hand the scene back: it is handed back at once.
+    EXPECT_THAT(TakeCalls(), ElementsAre("SceneStateChanged Exploring", "CutsceneClosed"));
+    EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
+    EXPECT_FALSE(Busy());
+}
+
 TEST_F(Director, TheCutscenesDuckingNeverRaisesTheMusicAndRestoresItsLevel) {
     StartWithCub();
     OpenFirst();
