@@ -1,6 +1,7 @@
 #include "scenes/rainforest_scene.h"
 
 #include "scenes/cutscene_parts.h"
+#include "scenes/host_parts.h"
 #include "scenes/location_scene_parts.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -24,6 +25,7 @@ void BuildRainforestScene(platform::scene::Scene&) {
     MakeMapBorder(director.MapHeight);
     // Over the location view, under nothing the scene shows while it is open.
     MakeCutsceneModal(*navigator.GetGameObject().Parent(), RainforestCutscene());
+    MakeLocationHost(director, RainforestHostClass, RainforestHostPosition);
 
     FillShellSounds(MakeAudioManager(), RainforestSoundNames);
 }

@@ -4,12 +4,13 @@
 
 #include "state/log.h"
 #include "world/contact_prop.h"
+#include "world/location_hosts.h"
 
 namespace Ostrevan {
 
 std::vector<std::span<const FamilyClass>> FamilyRegistry::Families() {
     // One line per family.
-    return {ContactProp::Classes()};
+    return {ContactProp::Classes(), HostCharacter::Classes()};
 }
 
 const FamilyClass* FamilyRegistry::Find(std::string_view className) {
