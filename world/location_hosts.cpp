@@ -272,19 +272,22 @@ Task<> HostCharacter::PlayTrigger() {
     triggerTask.emplace();
     if (row.HasZoneCycle()) PlayIdle();
     const Outcome<> said = co_await OutcomeOf(PlayVO(std::string(TouchLine), triggerTask->Token()));
-    if (said.Failed()) said.Rethrow();
+    // A line that failed ends like one that played: the host would otherwise stay mute for the rest of
+    // the scene. The failure still goes to the report.
     if (row.HasZoneCycle())
         EndLine();
     else
         isTriggerPlaying = false;
+    if (said.Failed()) said.Rethrow();
 }
 
 Task<> HostCharacter::PlayIntro(CancellationToken token) {
     PlayIdle();
     Outcome<> outcome = co_await OutcomeOf(platform::core::Delay(IntroDelayMs, token));
     if (outcome.Succeeded()) outcome = co_await OutcomeOf(PlayVO(std::string(TouchLine), token));
-    if (outcome.Failed()) outcome.Rethrow();
+    // However the greeting ended the zone comes on; only a failure reaches the director.
     EndLine();
+    if (outcome.Failed()) outcome.Rethrow();
 }
 
 void HostCharacter::EndLine() {

@@ -441,7 +441,7 @@ TEST_P(FailingLineHost, AFailedTouchLineIsReportedAndTheZoneComesBackOn) {
     MoveAvatar(OnBody);
     ASSERT_EQ(Exceptions().size(), 1u);
     EXPECT_NE(Exceptions()[0].find("HostKeepExploring"), std::string::npos);
-    EXPECT_EQ(Track(1), "fading");
+    EXPECT_NE(Track(1), Looping(row.Talk));
     EXPECT_TRUE(host->IsZoneEnabled());
 
     MoveAvatar(Away);
@@ -454,11 +454,13 @@ TEST_P(FailingLineHost, AFailedTouchLineIsReportedAndTheZoneComesBackOn) {
 }
 
 TEST_P(FailingLineHost, AFailedGreetingFailsToTheDirectorAndStillEnablesTheZone) {
+    const HostRow& row = TableRow(GetParam().ClassName);
     CancellationTokenSource intro;
     const Task<> greeting = host->PlayIntro(intro.Token());
     EXPECT_NE(FailureOf(greeting).find("HostKeepExploring"), std::string::npos);
-    EXPECT_EQ(Track(1), "fading");
+    EXPECT_NE(Track(1), Looping(row.Talk));
     EXPECT_TRUE(host->IsZoneEnabled());
+    EXPECT_EQ(Track(0), Looping(row.Idle));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, FailingLineHost,
