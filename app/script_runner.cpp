@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/anim/skeleton_renderer.h"
 #include "platform/core/error.h"
 #include "platform/core/run_context.h"
 #include "platform/input/input_system.h"
@@ -177,6 +178,20 @@ void ExpectText(Play&, const Step& step) {
     if (label->GetText() != step.text) throw ScriptFailure("shows \"" + label->GetText() + "\"");
 }
 
+void ExpectAnimation(Play&, const Step& step) {
+    auto* skeleton = ActiveObject(step.path).GetComponent<platform::anim::SkeletonRenderer>();
+    if (!skeleton) throw ScriptFailure("no skeleton at " + step.path);
+    const platform::anim::AnimationState& state = skeleton->GetAnimationState();
+    std::string playing;
+    for (std::size_t track = 0; track < state.TrackCount(); ++track) {
+        const auto entry = state.GetCurrent(static_cast<int>(track));
+        if (!entry || entry->IsEmptyAnimation()) continue;
+        if (entry->AnimationName() == step.text) return;
+        playing += (playing.empty() ? "" : ", ") + entry->AnimationName();
+    }
+    throw ScriptFailure("plays " + (playing.empty() ? std::string("nothing") : playing));
+}
+
 void ExpectLog(Play&, const Step& step) {
     if (!platform::core::RunContext::Current().Log().Contains(step.text))
         throw ScriptFailure("no log line contains it");
@@ -217,6 +232,7 @@ constexpr std::array Commands{
     Command{"key", Shape::Word, &PressKey},
     Command{"expect-view", Shape::Word, &ExpectView},
     Command{"expect-text", Shape::PathText, &ExpectText},
+    Command{"expect-animation", Shape::PathText, &ExpectAnimation},
     Command{"expect-log", Shape::Text, &ExpectLog},
     Command{"expect-file", Shape::Text, &ExpectFile},
     Command{"snapshot", Shape::Text, &Snapshot},

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/anim/anim_test_support.h"
+#include "platform/anim/skeleton_renderer.h"
 #include "platform/core/run_context.h"
 #include "platform/input/input_system.h"
 #include "platform/scene/scene_manager.h"
@@ -108,6 +110,8 @@ TEST_F(Scripts, AStepThatFailsStopsTheScriptAtItsLine) {
          "t.script:1: expect-text Canvas/Go Go: no text at Canvas/Go"},
         {"expect-text Canvas/Hidden Go\nclick Canvas/Go",
          "t.script:1: expect-text Canvas/Hidden Go: Canvas/Hidden is inactive"},
+        {"expect-animation Canvas/Go idle\nclick Canvas/Go",
+         "t.script:1: expect-animation Canvas/Go idle: no skeleton at Canvas/Go"},
         {"expect-file saves/cubs.bin\nclick Canvas/Go",
          "t.script:1: expect-file saves/cubs.bin: no file at " + (folder / "saves/cubs.bin").string()},
     };
@@ -176,6 +180,19 @@ TEST_F(Scripts, ASnapshotWritesTheShownSceneAsPngAndAnUnwritableOneFails) {
     EXPECT_EQ(runner.Failure(),
               "t.script:1: snapshot " + missing.string() + ": cannot write " + missing.string());
     EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(Scripts, AnAnimationIsExpectedOnAnyTrackOfTheObjectsSkeleton) {
+    platform::anim::testing::AddTestAssets();
+    GameObject& cub = GameObject::Create("Walker");
+    auto& skeleton = cub.AddComponent<platform::anim::WorldSkeleton>("Cub");
+    EXPECT_EQ(Play("expect-animation Walker idle\nclick Canvas/Go"), 1);
+    EXPECT_EQ(runner.Failure(), "t.script:1: expect-animation Walker idle: plays nothing");
+    skeleton.GetAnimationState().SetAnimation(0, "idle", true);
+    skeleton.GetAnimationState().SetAnimation(2, "walk", true);
+    ASSERT_EQ(Play("wait 100\nexpect-animation Walker idle\nexpect-animation Walker walk"), 0) << runner.Failure();
+    EXPECT_EQ(Play("expect-animation Walker jump"), 1);
+    EXPECT_EQ(runner.Failure(), "t.script:1: expect-animation Walker jump: plays idle, walk");
 }
 
 TEST_F(Scripts, AnArrowKeyHoldsItsAxisForOneFrame) {
