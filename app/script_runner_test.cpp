@@ -190,7 +190,8 @@ TEST_F(Scripts, AnAnimationIsExpectedOnAnyTrackOfTheObjectsSkeleton) {
     EXPECT_EQ(runner.Failure(), "t.script:1: expect-animation Walker idle: plays nothing");
     skeleton.GetAnimationState().SetAnimation(0, "idle", true);
     skeleton.GetAnimationState().SetAnimation(2, "walk", true);
-    ASSERT_EQ(Play("wait 100\nexpect-animation Walker idle\nexpect-animation Walker walk"), 0) << runner.Failure();
+    ASSERT_EQ(Play("wait 100\nexpect-animation Walker idle\nexpect-animation Walker walk"), 0)
+        << runner.Failure();
     EXPECT_EQ(Play("expect-animation Walker jump"), 1);
     EXPECT_EQ(runner.Failure(), "t.script:1: expect-animation Walker jump: plays idle, walk");
 }

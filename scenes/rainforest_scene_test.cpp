@@ -1,6 +1,6 @@
 // "Rainforest/RainforestScene" opened from the globe's scene through the navigator: its registration by
 // name, the objects the director, the avatar and the map border are made of, and the scene as it starts
-// exploring with the exploring camera following the avatar.
+// exploring with the exploring camera following the avatar; its host, the anteater.
 
 #include "scenes/rainforest_scene.h"
 
@@ -17,9 +17,11 @@
 #include "scenes/scenes.h"
 #include "shell/testing/shell_fixture.h"
 #include "state/cub_store.h"
+#include "world/location_hosts.h"
 #include "world/location_manager.h"
 #include "world/location_view.h"
 #include "world/player1.h"
+#include "world/tripwire.h"
 
 namespace Ostrevan::testing {
 namespace {
@@ -109,6 +111,20 @@ TEST_F(RainforestScene, OpensByNameWithItsDirectorCamerasAvatarAndBorder) {
         ASSERT_NE(sprite, nullptr) << edge;
         EXPECT_FALSE(sprite->Sprite().empty()) << edge;
     }
+
+    // The host: the anteater on the director's host object, its zone child, its ants looping.
+    GameObject& anteater = Object("Anteater");
+    auto* host = anteater.GetComponent<HostCharacter>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Row().ClassName, "Ostrevan::Rainforest::Anteater");
+    EXPECT_EQ(director->Host(), host);
+    EXPECT_EQ(HostCharacter::Instance("Ostrevan::Rainforest::Anteater"), host);
+    EXPECT_NE(Object("Anteater/Zone").GetComponent<Tripwire>(), nullptr);
+    const auto ants =
+        anteater.GetComponent<platform::anim::WorldSkeleton>()->GetAnimationState().GetCurrent(3);
+    ASSERT_NE(ants, nullptr);
+    EXPECT_EQ(ants->AnimationName(), "buildAntWalk");
+    EXPECT_FALSE(host->IsZoneEnabled()) << "the zone waits for the director";
 }
 
 TEST_F(RainforestScene, TheAvatarWalksToATapAndANearOneHoldsTheExploringCameraStill) {
