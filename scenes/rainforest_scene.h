@@ -6,8 +6,10 @@
 // chooses one of the three virtual cameras ("ExploringCamera", which follows the avatar, "MapCamera",
 // "IntroCamera") through the state-driven camera; the explorer avatar "Player1" with its "Cub" skeleton,
 // rigid body, solid collider and trigger child "CollectionCollider"; the map under it all; and the map
-// border with its "Top" and "Bottom" sprites; the host "Anteater" (the director's `LocationHost`); and the
-// cutscene "Canvas/CutsceneModal" with the host's lines.
+// border with its "Top" and "Bottom" sprites; under "Hotspots" one hotspot per valid hotspot of the
+// location (pin, popup, zone and three star places), their popup pictures, and the 24 free stars; the
+// host "Anteater" (the director's `LocationHost`); and the cutscene "Canvas/CutsceneModal" with the
+// host's lines.
 
 #include <string_view>
 
@@ -18,10 +20,13 @@
 namespace Ostrevan::Scenes {
 
 inline constexpr std::string_view RainforestSceneName = "Rainforest/RainforestScene";
-/// The scene's own sounds: its music, the host's line, and what the HUD and the cub's screens over it
-/// play (the hub's music, the reward view's star count-up, the buttons' punch-in).
-inline constexpr std::string_view RainforestSoundNames[] = {"Music", "HostKeepExploring", "MusicUI",
-                                                            "StarReveal", "RevealBoing"};
+/// The scene's own sounds: its music, the host's line, the stars' and the hotspots' voice-overs, and what
+/// the HUD and the cub's screens over it play (the hub's music, the reward view's star count-up, the
+/// buttons' punch-in).
+inline constexpr std::string_view RainforestSoundNames[] = {
+    "Music",         "HostKeepExploring", "MusicUI",         "StarPickup",        "StarReveal",
+    "RevealBoing",   "HotspotLiteracy",   "HotspotNumeracy", "HotspotCreativity", "HotspotSoundboard",
+    "HotspotComic1", "HotspotComic2",     "HotspotMySchool", "HotspotVideo",      "HotspotAnimals"};
 inline constexpr std::string_view RainforestHostClass = "Ostrevan::Rainforest::Anteater";
 /// Clear of the avatar's start, so the first frame finds it outside the host's zone.
 inline constexpr platform::scene::Vector3 RainforestHostPosition{14, 6, 0};

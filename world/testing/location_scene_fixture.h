@@ -202,6 +202,13 @@ protected:
             }
         }
         ASSERT_NE(director, nullptr);
+        // The scene's own hotspots and stars make way for the stand-ins: never set up, out of the paths.
+        director->Hotspots.clear();
+        for (platform::scene::GameObject* root : scene.GetRootGameObjects())
+            if (root->Name() == "Hotspots" || root->Name() == "StarParent") {
+                root->SetActive(false);
+                root->SetName("Replaced" + root->Name());
+            }
         platform::scene::GameObject& hotspots = platform::scene::GameObject::Create("Hotspots");
         for (Hotspot hotspot : sceneHotspots) {
             auto& controller = platform::scene::GameObject::Create(std::string(ToString(hotspot)), &hotspots)
