@@ -106,7 +106,9 @@ void MakeHotspotSprites(std::span<const Hotspot> hotspots) {
 GameObject& MakeStar(const std::string& name, GameObject& parent, Vector3 position) {
     GameObject& object = GameObject::Create(name, &parent);
     object.GetTransform().SetLocalPosition(position);
-    MakeSprite("Shadow", object, "LocationStarShadow", PinOrder - 1).GetTransform().SetLocalPosition({0, -0.5f, 0});
+    MakeSprite("Shadow", object, "LocationStarShadow", PinOrder - 1)
+        .GetTransform()
+        .SetLocalPosition({0, -0.5f, 0});
     MakeSprite("Star", object, "LocationStar", PinOrder);
     auto& trigger = object.AddComponent<platform::physics::CircleCollider2D>();
     trigger.IsTrigger = true;

@@ -67,7 +67,8 @@ void HotspotPopup::Awake() {
     popupTargetY = transform.LocalPosition().y;
     // A world canvas is seen, and pressed, through the scene's main camera.
     if (auto* canvas = ChildComponent<platform::ui::Canvas>(transform, "Canvas");
-        canvas && canvas->GetRenderMode() == platform::ui::RenderMode::WorldSpace && !canvas->WorldCamera().IsSet())
+        canvas && canvas->GetRenderMode() == platform::ui::RenderMode::WorldSpace &&
+        !canvas->WorldCamera().IsSet())
         if (platform::scene::Camera* camera = platform::scene::Camera::Main())
             canvas->SetWorldCamera(platform::ui::CanvasCamera::Of(*camera));
 }
@@ -92,7 +93,9 @@ void HotspotPopup::Show() {
     if (popupCanvasGroup) Tween::Cancel(*popupCanvasGroup);
     if (contentCanvasGroup) contentCanvasGroup->SetAlpha(1);
     if (imagesCanvasGroup) imagesCanvasGroup->SetAlpha(1);
-    Tween::MoveLocalY(*this, popupTargetY, DropSeconds).SetFrom(popupTargetY + DropHeight).SetEase(Ease::OutCubic);
+    Tween::MoveLocalY(*this, popupTargetY, DropSeconds)
+        .SetFrom(popupTargetY + DropHeight)
+        .SetEase(Ease::OutCubic);
     if (popupCanvasGroup)
         Tween::AlphaCanvas(*popupCanvasGroup, 1, FadeSeconds).SetOnComplete(this, &HotspotPopup::HandleShown);
     else
@@ -156,11 +159,13 @@ void HotspotPopup::AdvanceSlide() {
 // ---- see-through while the avatar stands under it ----
 
 void HotspotPopup::OnTriggerEnter2D(platform::physics::Collider2D& other) {
-    if (contentCanvasGroup && Player1::IsCollectionCollider(other)) Tween::AlphaCanvas(*contentCanvasGroup, 0.9f, 0.2f);
+    if (contentCanvasGroup && Player1::IsCollectionCollider(other))
+        Tween::AlphaCanvas(*contentCanvasGroup, 0.9f, 0.2f);
 }
 
 void HotspotPopup::OnTriggerExit2D(platform::physics::Collider2D& other) {
-    if (contentCanvasGroup && Player1::IsCollectionCollider(other)) Tween::AlphaCanvas(*contentCanvasGroup, 1, 0.2f);
+    if (contentCanvasGroup && Player1::IsCollectionCollider(other))
+        Tween::AlphaCanvas(*contentCanvasGroup, 1, 0.2f);
 }
 
 }  // namespace Ostrevan

@@ -12,7 +12,8 @@
 
 namespace Ostrevan {
 
-class HotspotSprites : public platform::scene::Component, public platform::scene::SingleInstance<HotspotSprites> {
+class HotspotSprites : public platform::scene::Component,
+                       public platform::scene::SingleInstance<HotspotSprites> {
 public:
     /// The sprite names, set with the scene.
     std::vector<std::string> Sprites;

@@ -80,7 +80,11 @@ void Star::AnimateIdle() {
     const float delay = rand.Range(0.0f, 0.4f);
     if (shadow) {
         Tween::Cancel(*shadow);
-        Tween::ScaleX(*shadow, 0.6f, time).SetFrom(1.0f).SetEase(Ease::OutCubic).SetLoopPingPong().SetDelay(delay);
+        Tween::ScaleX(*shadow, 0.6f, time)
+            .SetFrom(1.0f)
+            .SetEase(Ease::OutCubic)
+            .SetLoopPingPong()
+            .SetDelay(delay);
     }
     if (star) {
         Tween::Cancel(*star);

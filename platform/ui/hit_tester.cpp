@@ -62,7 +62,32 @@ HitTester::Kind HitTester::KindOf(const scene::Component& component) {
 }
 
 void HitTester::EnsureBuilt() {
-    if (builtGeneration != world.Generation()) Rebuild();
+    if (builtGeneration != world.Generation() || AnyRootMoved()) Rebuild();
+}
+
+HitTester::Affine HitTester::ParentToWorld(const scene::GameObject& object) {
+    Affine parentToWorld;
+    std::vector<const scene::Transform*> chain;
+    for (const scene::GameObject* p = object.Parent(); p; p = p->Parent())
+        chain.push_back(&p->GetTransform());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        parentToWorld = parentToWorld.Then(Affine::LocalOf(**it));
+    return parentToWorld;
+}
+
+bool HitTester::AnyRootMoved() const {
+    // Moving a plain scene object bumps no user-interface generation, so the roots it carries are
+    // checked here: only those with a parent, which are few.
+    for (const Root& root : roots) {
+        const scene::GameObject& object = root.canvas->GetGameObject();
+        if (!object.Parent()) continue;
+        const Affine now = ParentToWorld(object);
+        const Affine& was = root.parentToWorld;
+        if (now.a != was.a || now.b != was.b || now.c != was.c || now.d != was.d || now.tx != was.tx ||
+            now.ty != was.ty)
+            return true;
+    }
+    return false;
 }
 
 std::size_t HitTester::TargetCount() {
@@ -89,12 +114,7 @@ void HitTester::Rebuild() {
 
     for (const Candidate& k : found) {
         scene::GameObject& object = k.canvas->GetGameObject();
-        Affine parentToWorld;
-        std::vector<const scene::Transform*> chain;
-        for (const scene::GameObject* p = object.Parent(); p; p = p->Parent())
-            chain.push_back(&p->GetTransform());
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            parentToWorld = parentToWorld.Then(Affine::LocalOf(**it));
+        const Affine parentToWorld = ParentToWorld(object);
 
         WalkState state;
         state.root = static_cast<int>(roots.size());
@@ -102,7 +122,7 @@ void HitTester::Rebuild() {
         state.overlay = k.canvas->IsOverlay();
         state.order = k.canvas->SortingOrder();
         state.blocks = !object.Parent() || CanvasGroup::AllowsRaycasts(*object.Parent());
-        roots.push_back({k.canvas, k.canvas->EventCamera()});
+        roots.push_back({k.canvas, k.canvas->EventCamera(), parentToWorld});
         Walk(object, parentToWorld, state);
     }
     rootPoints.resize(roots.size());

@@ -2,7 +2,8 @@
 // HitTester: the pointer hit-test cache of the user interface (engine-side). It flattens the enabled
 // canvases' trees into the raycast targets in drawing order, each with its world-to-local mapping, its
 // canvas's sorting key and its clipping masks (rectangles, or a Mask's shape read at each raycast), and
-// rebuilds that list only when the user interface's generation has moved on. A raycast then scans the list
+// rebuilds that list only when the user interface's generation has moved on, or when an object above a
+// root canvas (a world canvas carried by a scene object) has moved. A raycast then scans the list
 // for the topmost target containing the point.
 //
 // Drawing order: overlay canvases above the others; then higher sorting order (a nested canvas with
@@ -52,6 +53,8 @@ private:
     struct Root {
         const Canvas* canvas = nullptr;
         const CanvasCamera* camera = nullptr;
+        /// The placement of the canvas's parent when the list was built (identity at the scene's root).
+        Affine parentToWorld;
     };
     struct Entry {
         Graphic* graphic = nullptr;
@@ -78,6 +81,8 @@ private:
     Kind KindOf(const scene::Component& component);
 
     void EnsureBuilt();
+    static Affine ParentToWorld(const scene::GameObject& object);
+    bool AnyRootMoved() const;
     void Rebuild();
     void Walk(scene::GameObject& object, const Affine& parentToWorld, WalkState state);
 

@@ -463,5 +463,22 @@ TEST_F(Routing, WorldCollidersAreHitBelowEveryCanvasThroughTheWorldHitTester) {
     EXPECT_FALSE(EventSystem::Raycast({1500, 100}).IsValid());
 }
 
+TEST_F(Routing, AWorldCanvasCarriedByAMovingSceneObjectIsHitWhereItIsNow) {
+    GameObject& carrier = GameObject::Create("Carrier");
+    carrier.GetTransform().SetPosition({300, 300, 0});
+    GameObject& world = CreateUiObject("World", carrier);
+    world.AddComponent<Canvas>().SetRenderMode(RenderMode::WorldSpace);
+    RectTransform::Of(world).SetSize({400, 400});
+    MakeButton("Go", world, {0, 0});
+    driver.Click("Go");
+    EXPECT_EQ(Take(), (Lines{"Go.onClick"}));
+
+    // Moving the plain object above the canvas changes nothing the user interface tracks itself.
+    carrier.GetTransform().SetPosition({1200, 700, 0});
+    EXPECT_FALSE(EventSystem::Raycast({300, 300}).IsValid());
+    driver.Click("Go");
+    EXPECT_EQ(Take(), (Lines{"Go.onClick"}));
+}
+
 }  // namespace
 }  // namespace platform::ui::testing
