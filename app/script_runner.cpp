@@ -42,7 +42,7 @@ struct ScriptFailure : std::runtime_error {
 };
 
 /// What a command takes after its name.
-enum class Shape { Nothing, Ms, Path, PathDelta, PathText, Word, Text };
+enum class Shape { Nothing, Ms, Path, PathDelta, PathPoint, PathText, Word, Text };
 
 struct Step;
 struct Play;
@@ -148,6 +148,12 @@ void Drag(Play& play, const Step& step) {
     play.driver.DragAt(from, Vector2{from.x + step.delta.x, from.y + step.delta.y});
 }
 
+void Place(Play&, const Step& step) {
+    auto& transform = ActiveObject(step.path).GetTransform();
+    const platform::scene::Vector3 at = transform.Position();
+    transform.SetPosition({step.delta.x, step.delta.y, at.z});
+}
+
 void Type(Play& play, const Step& step) {
     play.driver.ClickAt(ScreenPosition(step.path));
     play.driver.Type(step.text);
@@ -228,6 +234,7 @@ constexpr std::array Commands{
     Command{"wait", Shape::Ms, &Wait},
     Command{"click", Shape::Path, &Click},
     Command{"drag", Shape::PathDelta, &Drag},
+    Command{"place", Shape::PathPoint, &Place},
     Command{"type", Shape::PathText, &Type},
     Command{"key", Shape::Word, &PressKey},
     Command{"expect-view", Shape::Word, &ExpectView},
@@ -267,13 +274,13 @@ std::int64_t ParseMs(std::string_view word) {
     return ms;
 }
 
-float ParsePixels(std::string_view word) {
+float ParseNumber(std::string_view word, const char* unit) {
     const std::string text(word);
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(value))
-        throw ScriptFailure("needs X and Y in pixels");
+        throw ScriptFailure(std::string("needs X and Y in ") + unit);
     return value;
 }
 
@@ -293,10 +300,12 @@ void ParseArguments(Step& step, std::string_view rest) {
         case Shape::Path:
             step.path = RequireWord(rest, "an object path");
             break;
-        case Shape::PathDelta: {
+        case Shape::PathDelta:
+        case Shape::PathPoint: {
             step.path = RequireWord(rest, "an object path");
-            const float x = ParsePixels(NextWord(rest));
-            step.delta = Vector2{x, ParsePixels(NextWord(rest))};
+            const char* unit = step.command->shape == Shape::PathDelta ? "pixels" : "world units";
+            const float x = ParseNumber(NextWord(rest), unit);
+            step.delta = Vector2{x, ParseNumber(NextWord(rest), unit)};
             break;
         }
         case Shape::PathText:

@@ -71,6 +71,7 @@ TEST_F(Scripts, AMalformedLineFailsWithItsNumberBeforeAnyLineRuns) {
         {"drag Canvas/Handle 40", "needs X and Y in pixels"},
         {"drag Canvas/Handle 40 nan", "needs X and Y in pixels"},
         {"drag Canvas/Handle 4x 0", "needs X and Y in pixels"},
+        {"place Canvas/Handle 5", "needs X and Y in world units"},
         {"type Canvas/Name", "needs text to type"},
         {"key Escape", "unknown key"},
         {"key", "needs a name"},
@@ -194,6 +195,19 @@ TEST_F(Scripts, AnAnimationIsExpectedOnAnyTrackOfTheObjectsSkeleton) {
         << runner.Failure();
     EXPECT_EQ(Play("expect-animation Walker jump"), 1);
     EXPECT_EQ(runner.Failure(), "t.script:1: expect-animation Walker jump: plays idle, walk");
+}
+
+TEST_F(Scripts, PlaceSetsAnObjectsWorldPositionKeepingItsDepthAndAHiddenOneFails) {
+    GameObject& walker = GameObject::Create("Walker");
+    walker.GetTransform().SetPosition({1, 2, 7});
+    ASSERT_EQ(Play("place Walker -60.5 35\nwait 1"), 0) << runner.Failure();
+    const platform::scene::Vector3 at = walker.GetTransform().Position();
+    EXPECT_FLOAT_EQ(at.x, -60.5f);
+    EXPECT_FLOAT_EQ(at.y, 35);
+    EXPECT_FLOAT_EQ(at.z, 7);
+    walker.SetActive(false);
+    EXPECT_EQ(Play("place Walker 0 0"), 1);
+    EXPECT_EQ(runner.Failure(), "t.script:1: place Walker 0 0: Walker is inactive");
 }
 
 TEST_F(Scripts, AnArrowKeyHoldsItsAxisForOneFrame) {

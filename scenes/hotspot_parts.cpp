@@ -62,6 +62,7 @@ void MakePopup(GameObject& pin) {
     content.AddComponent<platform::ui::CanvasGroup>();
     auto& title = MakeLabel("Title", content, {360, 60}, "");
     title.SetFontSize(40);
+    title.SetColor({0.2f, 0.13f, 0.05f, 1});
     RectTransform::Of(title.GetGameObject()).SetAnchoredPosition({0, 120});
     GameObject& mask = MakeRect("Mask", content, {320, 180}, {0, -10});
     GameObject& images = MakeRect("Images", mask, {320, 180}, {0, 0});

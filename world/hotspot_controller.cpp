@@ -106,7 +106,7 @@ void HotspotController::SetExploringMode() {
 
 void HotspotController::UpdateStatus(int delayMs) {
     if (!hotspotData || !hotspotData->JustCompleted()) return;
-    (void)delayMs;  // The pin's completion animation is not played: nothing in the game asks for it.
+    if (hotspotPin) platform::core::Forget(hotspotPin->AnimateStatusComplete(delayMs));
     hotspotData->SetJustCompleted(false);
 }
 
@@ -158,8 +158,9 @@ Task<> HotspotController::PlayAudio() {
     const CancellationToken token = audioTask->Token();
     AudioManager* audio = AudioManager::Instance();
     if (!audio) throw platform::core::ApplicationError("HotspotController.PlayAudio() no audio service");
-    const auto played =
-        co_await platform::core::OutcomeOf(audio->PlaySoundAsync(fmt::format("Hotspot{}", Hotspot), token));
+    const std::string sound = fmt::format("Hotspot{}", Hotspot);
+    Log::Info(fmt::format("HotspotController.PlayAudio() {}", sound));
+    const auto played = co_await platform::core::OutcomeOf(audio->PlaySoundAsync(sound, token));
     if (played.Failed()) played.Rethrow();
     if (played.Succeeded()) LocationManager::OnHotspotPopupAudioCompleted();
     platform::core::Forget(EnableAudioAfterDelay(AudioRearmMs, token));

@@ -77,7 +77,8 @@ public:
     virtual void SetExploringMode();
     /// Stops the hotspot's voice-over (and its re-arm wait).
     virtual void CancelAudio();
-    /// Plays the pin's completion animation when the hotspot was just completed.
+    /// Plays the pin's completion animation when the hotspot was just completed, and clears the mark
+    /// (nothing in the game calls it yet).
     void UpdateStatus(int delayMs);
 
 protected:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/media/audio_source.h"
+#include "platform/scene/sprite_renderer.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_test_driver.h"
@@ -310,6 +311,32 @@ TEST_F(Hotspots, TheMapEnlargesThePinsAndExploringShrinksThemResumingTheBounce) 
     RunMs(600);
     EXPECT_FLOAT_EQ(scale(), 1);
     EXPECT_TRUE(pin.IsAnimating());
+}
+
+TEST_F(Hotspots, AJustCompletedHotspotsPinTurnsFromYellowToGreenAfterItsDelayWithARevealBoing) {
+    OpenScene();
+    Data(Hotspot::Literacy).SetComplete(true, true);
+    auto& controller = *Object("Hotspots/Literacy").GetComponent<HotspotController>();
+    auto inner = [] {
+        return Object("Hotspots/Literacy/HotspotPin/Pin/Inner")
+            .GetComponent<platform::scene::SpriteRenderer>()
+            ->GetColor();
+    };
+    const std::int64_t started = NowMs();
+    controller.UpdateStatus(300);
+    EXPECT_FALSE(Data(Hotspot::Literacy).JustCompleted());
+    EXPECT_NEAR(inner().g, 213 / 255.f, 1e-3f);
+    EXPECT_NEAR(inner().r, 254 / 255.f, 1e-3f);
+    // Half-way through the 0.5 s colour tween, red is half-way from yellow's to green's.
+    RunUntil([&] { return NowMs() >= started + 550; });
+    EXPECT_NEAR(inner().r, (254 + 1) / 2 / 255.f, 0.05f);
+    RunMs(400);
+    EXPECT_NEAR(inner().r, 1 / 255.f, 1e-3f);
+    EXPECT_THAT(Plays(started, "RevealBoing"), ElementsAre("300"));
+    // Only once per completion.
+    controller.UpdateStatus(0);
+    RunMs(100);
+    EXPECT_THAT(Plays(started, "RevealBoing"), ::testing::SizeIs(1));
 }
 
 // ---- a hotspot without progress ----

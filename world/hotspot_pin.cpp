@@ -1,13 +1,24 @@
 #include "world/hotspot_pin.h"
 
+#include "platform/core/delay.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/tween/tween.h"
+#include "shell/audio_manager.h"
+#include "state/catalogues/colors.h"
 
 namespace Ostrevan {
 
 using platform::tween::Ease;
 using platform::tween::Tween;
+
+namespace {
+
+constexpr platform::scene::Color SceneColor(Color32 c) {
+    return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
+}
+
+}  // namespace
 
 void HotspotPin::Awake() {
     if (platform::scene::Transform* child = GetTransform().Find("Pin")) pin = &child->GetGameObject();
@@ -91,6 +102,21 @@ void HotspotPin::SetExploringMode() {
 
 void HotspotPin::HandleMapScaled() {
     if (wasAnimating) PlayAnimation();
+}
+
+}  // namespace Ostrevan
+
+namespace Ostrevan {
+
+platform::core::Task<> HotspotPin::AnimateStatusComplete(int delayMs) {
+    if (innerSprite) innerSprite->SetColor(SceneColor(Colors::Yellow));
+    co_await platform::core::Delay(delayMs);
+    if (innerSprite) Tween::Color(*innerSprite, SceneColor(Colors::Green), 0.5f).SetRecursive(false);
+    if (pin) Tween::Scale(*pin, {2, 2, 0}, 1).SetEase(Ease::Punch);
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->StopSound("RevealBoing");
+        audio->PlaySound("RevealBoing");
+    }
 }
 
 }  // namespace Ostrevan

@@ -6,10 +6,12 @@
 // immediate lets the current cycle end. `ShowPopup` fades "Pin" out over 0.2 s and shows the popup;
 // `ShowPin` fades it back in and hides the popup with its fade. Map display scales the pin's own object
 // (pin and popup) to 3 over 0.5 s and back to 1 over 1 s, resuming the bounce afterwards when it was
-// bouncing as the map opened. The popup's confirmation reaches `OnPopupSubmit`.
+// bouncing as the map opened. The popup's confirmation reaches `OnPopupSubmit`. Pressing the pin does
+// nothing (`OnClick` is never assigned).
 
 #include <functional>
 
+#include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/sprite_renderer.h"
@@ -38,6 +40,9 @@ public:
     void HidePopup(bool immediate);
     void SetMapMode();
     void SetExploringMode();
+    /// The completion: the inner sprite turns yellow, then after `delayMs` greens over 0.5 s while the pin
+    /// punches to twice its size, with "RevealBoing" from the start.
+    platform::core::Task<> AnimateStatusComplete(int delayMs);
 
 protected:
     void Awake() override;
