@@ -94,10 +94,12 @@ protected:
         LocationManager* director = nullptr;
         for (GameObject* root : scene.GetRootGameObjects()) {
             if (root->Name() == "LocationManager") director = root->GetComponent<LocationManager>();
-            if (root->Name() == "Canvas")
-                Scenes::MakeView("RewardView", root->GetTransform().Find("ViewManager")->GetGameObject())
-                    .AddComponent<RewardViewStandIn>()
-                    .calls = &calls;
+            if (root->Name() == "Canvas") {
+                auto& views = root->GetTransform().Find("ViewManager")->GetGameObject();
+                // The stand-in takes the real reward view's name, so the director's flow reaches it.
+                views.GetTransform().Find("RewardView")->GetGameObject().SetName("RewardView (unused)");
+                Scenes::MakeView("RewardView", views).AddComponent<RewardViewStandIn>().calls = &calls;
+            }
             if (root->Name() == "Hotspots" && withInvalidHotspot && director)
                 director->Hotspots.push_back(&Scenes::MakeHotspot(*root, Hotspot::Quiz, QuizZone));
         }
