@@ -64,7 +64,7 @@ protected:
         // One physics step a frame, so each move of the avatar is seen at the next frame.
         bench.Loop().SetFrameLength(platform::core::MainLoop::FixedStep);
         auto& catalog = platform::content::AssetCatalog::Current();
-        catalog.LoadFolder(OSTREVAN_ASSETS_DIR);
+        catalog.LoadFolder(testing_support::SourceRoot() / "assets");
         catalog.Add(platform::content::Manifest::Parse(kLinesManifest));
     }
 
