@@ -1,6 +1,7 @@
 // The location pickups, the pin bounce and the scene sounds, on the virtual clock with real physics
 // steps: what moves, what fades and what is heard.
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -37,6 +38,7 @@ using platform::physics::RigidbodyType2D;
 using platform::scene::GameObject;
 using platform::scene::SpriteRenderer;
 using platform::scene::Vector3;
+using testing_support::NowMs;
 
 class Pickups : public testing_support::SceneTestBase {
 protected:
@@ -55,6 +57,13 @@ protected:
         avatar->AddComponent<Player1>();
         ball = &MakeBody("Ball");
         RunFrames(1);
+        setUpErrors = Errors().size();  // the bare avatar's own complaint
+    }
+
+    /// The errors logged since the set-up.
+    std::vector<std::string> NewErrors() const {
+        std::vector<std::string> all = Errors();
+        return {all.begin() + static_cast<std::ptrdiff_t>(setUpErrors), all.end()};
     }
 
     static GameObject& MakeBody(const std::string& name) {
@@ -95,6 +104,7 @@ protected:
     static constexpr Vector3 Away{30, 0, 0};
     GameObject* avatar = nullptr;
     GameObject* ball = nullptr;
+    std::size_t setUpErrors = 0;
 };
 
 // ---- the pin bounce ----
@@ -178,7 +188,7 @@ TEST_F(Pickups, AnEnvironmentSoundWithoutAnAudioSourceLogsAndStaysSilent) {
     object.AddComponent<EnvironmentSoundFX>().AudioClip = AudioClip("Wind", 1.0);
     object.SetActive(true);
     MoveTo(*ball, {0, 0, 0});
-    EXPECT_THAT(Errors(), ::testing::ElementsAre("EnvironmentSoundFX on Wind has no audio source"));
+    EXPECT_THAT(NewErrors(), ::testing::ElementsAre("EnvironmentSoundFX on Wind has no audio source"));
     EXPECT_EQ(AudioLog::Current().CountOf("Wind"), 0u);
     EXPECT_THAT(Exceptions(), ::testing::IsEmpty());
 }
@@ -258,12 +268,15 @@ TEST_F(Pickups, TheParentTiltsEachItemByAWholeRandomAngleInItsRange) {
             if (at < seen.size()) seen[at] = true;
         }
         if (!c.rotate) continue;
-        if (c.flip)
+        if (c.flip) {
             EXPECT_THAT(negative, ::testing::AllOf(::testing::Gt(0), ::testing::Lt(24))) << "either way";
-        else
+        } else {
             EXPECT_EQ(negative, 0);
-        if (c.max - c.min == 3) EXPECT_THAT(seen, ::testing::Each(true)) << "every value of a small range";
-        GameObject::Destroy(parentObject);
+        }
+        if (c.max - c.min == 3) {
+            EXPECT_THAT(seen, ::testing::Each(true)) << "every value of a small range";
+        }
+        platform::scene::Destroy(parentObject);
         RunFrames(1);
     }
 }
@@ -320,7 +333,7 @@ TEST_F(Pickups, ASecondParentIsReportedAndReplacesTheFirst) {
     CollectionItem& secondItem = MakeItem(secondObject, "Leaf", Away);
     auto& second = secondObject.AddComponent<CollectionParent>();
     RunFrames(1);
-    EXPECT_THAT(Errors(), ::testing::ElementsAre("Multiple instances detected"));
+    EXPECT_THAT(NewErrors(), ::testing::ElementsAre("Multiple instances detected"));
     EXPECT_EQ(CollectionParent::Instance(), &second);
     CollectionParent::HideItems();
     EXPECT_FLOAT_EQ(AlphaOf(firstItem), 1);
