@@ -24,6 +24,7 @@
 #include "world/hotspot_pin_bounce.h"
 #include "world/player1.h"
 #include "world/scene_sound_fx.h"
+#include "world/testing/bodies.h"
 
 namespace Ostrevan {
 namespace {
@@ -32,9 +33,6 @@ using platform::media::AudioClip;
 using platform::media::AudioLog;
 using platform::media::AudioSource;
 using platform::physics::BoxCollider2D;
-using platform::physics::CircleCollider2D;
-using platform::physics::Rigidbody2D;
-using platform::physics::RigidbodyType2D;
 using platform::scene::GameObject;
 using platform::scene::SpriteRenderer;
 using platform::scene::Vector3;
@@ -48,13 +46,7 @@ protected:
         sounds.AddComponent<AudioManager>().sounds = {Sound("Splash", AudioClip("Splash", 1.0))};
         sounds.SetActive(true);
 
-        avatar = &MakeBody("Player1");
-        auto& collection = GameObject::Create("CollectionCollider", avatar);
-        collection.GetTransform().SetLocalPosition({0, 5, 0});
-        auto& collectionTrigger = collection.AddComponent<CircleCollider2D>();
-        collectionTrigger.Radius = 0.5f;
-        collectionTrigger.IsTrigger = true;
-        avatar->AddComponent<Player1>();
+        avatar = &world_testing::MakeBareAvatar(Away);
         ball = &MakeBody("Ball");
         RunFrames(1);
         setUpErrors = Errors().size();  // the bare avatar's own complaint
@@ -66,13 +58,7 @@ protected:
         return {all.begin() + static_cast<std::ptrdiff_t>(setUpErrors), all.end()};
     }
 
-    static GameObject& MakeBody(const std::string& name) {
-        auto& object = GameObject::Create(name);
-        object.GetTransform().SetPosition(Away);
-        object.AddComponent<CircleCollider2D>().Radius = 0.5f;
-        object.AddComponent<Rigidbody2D>().BodyType = RigidbodyType2D::Kinematic;
-        return object;
-    }
+    static GameObject& MakeBody(const std::string& name) { return world_testing::MakeBody(name, Away); }
     static void AddTrigger(GameObject& object) {
         auto& trigger = object.AddComponent<BoxCollider2D>();
         trigger.Size = {1, 1};

@@ -15,14 +15,12 @@
 #include "platform/scene/transform.h"
 #include "tests/support/test_bench.h"
 #include "world/player1.h"
+#include "world/testing/bodies.h"
 
 namespace Ostrevan {
 namespace {
 
 using platform::physics::BoxCollider2D;
-using platform::physics::CircleCollider2D;
-using platform::physics::Rigidbody2D;
-using platform::physics::RigidbodyType2D;
 using platform::scene::GameObject;
 using platform::scene::Vector3;
 using ::testing::ElementsAre;
@@ -40,13 +38,7 @@ protected:
         zone = &zoneObject.AddComponent<Tripwire>();
         Listen("");
 
-        avatar = &MakeBody("Player1");
-        auto& pickup = GameObject::Create("CollectionCollider", avatar);
-        pickup.GetTransform().SetLocalPosition({0, 5, 0});
-        auto& pickupTrigger = pickup.AddComponent<CircleCollider2D>();
-        pickupTrigger.Radius = 0.5f;
-        pickupTrigger.IsTrigger = true;
-        avatar->AddComponent<Player1>();
+        avatar = &world_testing::MakeBareAvatar(Away);
         RunFrames(1);
     }
 
@@ -55,13 +47,7 @@ protected:
         zone->OnPlayerEnter = [this, tag] { trace.push_back(tag + "enter"); };
         zone->OnPlayerExit = [this, tag] { trace.push_back(tag + "exit"); };
     }
-    static GameObject& MakeBody(const std::string& name) {
-        auto& object = GameObject::Create(name);
-        object.GetTransform().SetPosition(Away);
-        object.AddComponent<CircleCollider2D>().Radius = 0.5f;
-        object.AddComponent<Rigidbody2D>().BodyType = RigidbodyType2D::Kinematic;
-        return object;
-    }
+    static GameObject& MakeBody(const std::string& name) { return world_testing::MakeBody(name, Away); }
     void MoveTo(GameObject& object, Vector3 to) {
         object.GetTransform().SetPosition(to);
         RunFrames(1);
