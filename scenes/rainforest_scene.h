@@ -20,13 +20,31 @@
 namespace Ostrevan::Scenes {
 
 inline constexpr std::string_view RainforestSceneName = "Rainforest/RainforestScene";
-/// The scene's own sounds: its music, the host's line, the stars' and the hotspots' voice-overs, and what
-/// the HUD and the cub's screens over it play (the hub's music, the reward view's star count-up, the
-/// buttons' punch-in).
+/// The scene's own sounds: its music, the host's lines (the touch line and the first visit's tutorial),
+/// the stars' and the hotspots' voice-overs, and what the HUD and the cub's screens over it play (the
+/// hub's music, the reward view's star count-up, the buttons' punch-in).
 inline constexpr std::string_view RainforestSoundNames[] = {
-    "Music",         "HostKeepExploring", "MusicUI",         "StarPickup",        "StarReveal",
-    "RevealBoing",   "HotspotLiteracy",   "HotspotNumeracy", "HotspotCreativity", "HotspotSoundboard",
-    "HotspotComic1", "HotspotComic2",     "HotspotMySchool", "HotspotVideo",      "HotspotAnimals"};
+    "Music",
+    "HostKeepExploring",
+    "Tunnel-01-MyNameIs",
+    "Tunnel-02-YouAreNowIn",
+    "Tunnel-03-TapTheMap",
+    "Tunnel-04-FindTheHotspots",
+    "Tunnel-05-CollectingStars",
+    "Tunnel-06-LearnAbout",
+    "MusicUI",
+    "StarPickup",
+    "StarReveal",
+    "RevealBoing",
+    "HotspotLiteracy",
+    "HotspotNumeracy",
+    "HotspotCreativity",
+    "HotspotSoundboard",
+    "HotspotComic1",
+    "HotspotComic2",
+    "HotspotMySchool",
+    "HotspotVideo",
+    "HotspotAnimals"};
 inline constexpr std::string_view RainforestHostClass = "Ostrevan::Rainforest::Anteater";
 /// Clear of the avatar's start, so the first frame finds it outside the host's zone.
 inline constexpr platform::scene::Vector3 RainforestHostPosition{14, 6, 0};
