@@ -124,7 +124,7 @@ TEST_F(RainforestScene, OpensByNameWithItsDirectorCamerasAvatarAndBorder) {
         anteater.GetComponent<platform::anim::WorldSkeleton>()->GetAnimationState().GetCurrent(3);
     ASSERT_NE(ants, nullptr);
     EXPECT_EQ(ants->AnimationName(), "buildAntWalk");
-    EXPECT_FALSE(host->IsZoneEnabled()) << "the zone waits for the director";
+    EXPECT_TRUE(host->IsZoneEnabled()) << "a scene entered without an intro arms the zone";
 }
 
 TEST_F(RainforestScene, TheAvatarWalksToATapAndANearOneHoldsTheExploringCameraStill) {

@@ -24,7 +24,6 @@
 #include "world/cutscene_modal.h"
 #include "world/hotspot_controller.h"
 #include "world/location_host.h"
-#include "world/location_intros.h"
 #include "world/location_view.h"
 #include "world/player1.h"
 #include "world/star_parent.h"
@@ -33,6 +32,7 @@ namespace Ostrevan {
 
 namespace {
 
+using platform::core::CancellationToken;
 using platform::core::Task;
 
 class DirectorCutscenes : public LocationCutsceneService {
@@ -51,6 +51,10 @@ constexpr float DuckedMusicVolume = LocationManager::MusicVolume * 0.5f;
 
 void SetMusicVolume(float volume) {
     if (AudioManager* audio = AudioManager::Instance()) audio->SetVolume("Music", volume);
+}
+
+void LoopMusic(float volume) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundLoop("Music", volume);
 }
 
 }  // namespace
@@ -190,24 +194,112 @@ void LocationManager::CancelIntro() {
 }
 
 void LocationManager::PlayTunnelIntro() {
-    StartIntro("PlayTunnelIntro", &LocationIntroService::PlayTunnelIntro);
+    platform::core::Forget(PlayTunnelIntro_());
+}
+
+Task<> LocationManager::PlayTunnelIntro_() {
+    const CancellationToken token = NewIntroTask();
+    Log::Info("LocationManager.PlayTunnelIntro() the first visit's tutorial");
+    SetSceneState(Ostrevan::SceneState::Intro);
+    LocationView::SetMapButtonActive(false);
+    LocationView::DisableCubButton();
+    StarParent::HideStars();
+    LoopMusic(DuckedMusicVolume);
+    if (ILocationHost* host = locationHost.Get()) host->PlayIdle();
+    co_await platform::core::Delay(2000, token);
+    co_await Say("Tunnel-01-MyNameIs", token);
+    co_await platform::core::Delay(500, token);
+    co_await Say("Tunnel-02-YouAreNowIn", token);
+    co_await platform::core::Delay(500, token);
+    ShowMapButtonAfterDelay(800, token);
+    OpenMapAfterDelay(1300, token);
+    co_await Say("Tunnel-03-TapTheMap", token);
+    co_await platform::core::Delay(500, token);
+    co_await Say("Tunnel-04-FindTheHotspots", token);
+    co_await platform::core::Delay(500, token);
+    ShowStarsAfterDelay(1100, token);
+    EnableCubButtonAfterDelay(1100, token);
+    co_await Say("Tunnel-05-CollectingStars", token);
+    co_await platform::core::Delay(500, token);
+    // The child may walk while the last line plays; a hotspot's voice-over then cuts it short.
+    SetSceneState(Ostrevan::SceneState::Exploring);
+    co_await Say("Tunnel-06-LearnAbout", token);
+    SetMusicVolume(MusicVolume);
+    if (ILocationHost* host = locationHost.Get()) host->EnableZone(true);
+}
+
+void LocationManager::ShowMapButtonAfterDelay(int delayMs, CancellationToken token) {
+    platform::core::Forget(RunAfterDelay(delayMs, std::move(token),
+                                         [](LocationManager&) { LocationView::ShowMapButtonWithPulse(); }));
+}
+
+void LocationManager::EnableCubButtonAfterDelay(int delayMs, CancellationToken token) {
+    platform::core::Forget(RunAfterDelay(delayMs, std::move(token),
+                                         [](LocationManager&) { LocationView::EnableCubButtonWithPunch(); }));
+}
+
+void LocationManager::OpenMapAfterDelay(int delayMs, CancellationToken token) {
+    // The director shows the map alone: the view's map controls stay hidden during the tutorial.
+    platform::core::Forget(RunAfterDelay(delayMs, std::move(token), [](LocationManager& director) {
+        director.SetSceneState(Ostrevan::SceneState::Map);
+    }));
+}
+
+void LocationManager::ShowStarsAfterDelay(int delayMs, CancellationToken token) {
+    platform::core::Forget(
+        RunAfterDelay(delayMs, std::move(token), [](LocationManager&) { StarParent::FadeInStars(); }));
+}
+
+Task<> LocationManager::RunAfterDelay(int delayMs, CancellationToken token, DelayedStep step) {
+    // The director's end cancels the token, which ends this wait while the director still lives.
+    co_await platform::core::Delay(delayMs, token);
+    step(*this);
+}
+
+Task<> LocationManager::Say(std::string soundName, CancellationToken token) {
+    ILocationHost* host = locationHost.Get();
+    if (!host) {
+        Log::Warning(fmt::format("LocationManager.PlayTunnelIntro() no host to say {}", soundName));
+        co_return;
+    }
+    const Task<> line = host->PlayVO(soundName, token);
+    const platform::core::Outcome<> said = co_await platform::core::OutcomeOf(line);
+    if (said.Canceled()) said.Rethrow();
+    // A line the scene cannot play is skipped: stopping here would leave the child on the tutorial's
+    // map without stars, cub button or a walking avatar.
+    if (said.Failed())
+        Log::Error(
+            fmt::format("LocationManager.PlayTunnelIntro() {} failed: {}", soundName, said.FullText()));
 }
 
 void LocationManager::PlayHostIntro() {
-    StartIntro("PlayHostIntro", &LocationIntroService::PlayHostIntro);
+    platform::core::Forget(PlayHostIntro_());
 }
 
-void LocationManager::StartIntro(std::string_view operation, IntroStart start) {
-    const platform::core::CancellationToken token = NewIntroTask();
-    if (LocationIntroService* intros = LocationIntros::Registered())
-        (intros->*start)(*this, token);
-    else
-        Log::Warning(fmt::format("LocationManager.{}() no intro to play", operation));
+Task<> LocationManager::PlayHostIntro_() {
+    const CancellationToken token = NewIntroTask();
+    Log::Info("LocationManager.PlayHostIntro() the host's greeting");
+    SetSceneState(Ostrevan::SceneState::Exploring);
+    LoopMusic(DuckedMusicVolume);
+    ILocationHost* host = locationHost.Get();
+    if (!host) Log::Warning("LocationManager.PlayHostIntro() no host to greet");
+    const Task<> greeting = host ? host->PlayIntro(token) : platform::core::CompletedTask();
+    const platform::core::Outcome<> greeted = co_await platform::core::OutcomeOf(greeting);
+    // Cancelled or failed, the greeting gives the music back (the host arms its zone itself).
+    if (greeted.Failed())
+        Log::Error(
+            fmt::format("LocationManager.PlayHostIntro() the greeting failed: {}", greeted.FullText()));
+    SetMusicVolume(MusicVolume);
 }
 
 void LocationManager::PlayNoIntro() {
     Player1::RestoreSavedPosition();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundLoop("Music");
     SetSceneState(Ostrevan::SceneState::Exploring);
+    if (ILocationHost* host = locationHost.Get()) {
+        host->EnableZone(false);
+        host->PlayIdle();
+    }
 }
 
 // ---- hotspots ----

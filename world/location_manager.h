@@ -3,9 +3,9 @@
 // clock scene; a second logs "Multiple instances detected" and replaces the first). It owns the scene
 // state and sets the scene's three virtual cameras and its animator's integer parameter "State" for it;
 // binds the hotspots and the location stars to the selected cub's progress when the location view first
-// opens (`StartIntros`), choosing the tunnel intro, the host intro or none; opens a hotspot's activity
-// scene when its popup is confirmed and counts the visit; turns a star that completes a ladder step into
-// the reward view (or, when no reward can be made, back to exploring); opens the cutscene on the return
+// opens (`StartIntros`), choosing the tunnel intro, the host intro or none, and plays them; opens a hotspot's
+// activity scene when its popup is confirmed and counts the visit; turns a star that completes a ladder step
+// into the reward view (or, when no reward can be made, back to exploring); opens the cutscene on the return
 // from the tenth visit of a stay; and saves the cub's star counters when the app pauses and when the
 // scene ends.
 //
@@ -39,7 +39,6 @@ class Cub;
 class HotspotController;
 class ILocationHost;
 class LocationData;
-class LocationIntroService;
 class Reward;
 class RewardMeta;
 
@@ -82,12 +81,28 @@ public:
 
     /// The scene's start, once per scene load (the location view's first opening).
     void StartIntros();
-    /// Cancels the intro started last, when there is one.
+    /// Cancels the intro started last, when there is one. A cancelled intro stops where it is and
+    /// restores nothing but the host intro's music level.
     void CancelIntro();
+    /// The first visit's tutorial: starts `PlayTunnelIntro_` and returns at once; a cancellation ends it
+    /// quietly.
     void PlayTunnelIntro();
+    /// The tutorial's timeline under a new `introTask`: the host's six lines with the map, the stars and
+    /// the cub button coming in between them, exploring from before the last line.
+    platform::core::Task<> PlayTunnelIntro_();
+    /// The host's greeting under a new `introTask`, exploring from the start, the music back at its
+    /// level when the greeting ends however it ends; starts it and returns.
     void PlayHostIntro();
-    /// Puts the avatar back at its saved position and explores.
+    /// A return from an activity: the avatar back at its saved position, the music looping at its own
+    /// level, exploring, the host idling with its zone armed.
     void PlayNoIntro();
+    /// The tutorial's delayed steps: each waits `delayMs` under `token` from its start, then reveals one
+    /// thing (the map button's pulse, the cub button's punch, the map, the stars); a cancelled wait
+    /// reveals nothing. Each starts and returns at once.
+    void ShowMapButtonAfterDelay(int delayMs, platform::core::CancellationToken token);
+    void EnableCubButtonAfterDelay(int delayMs, platform::core::CancellationToken token);
+    void OpenMapAfterDelay(int delayMs, platform::core::CancellationToken token);
+    void ShowStarsAfterDelay(int delayMs, platform::core::CancellationToken token);
     /// The host character found on `LocationHost` at set-up, or none.
     ILocationHost* Host() const;
 
@@ -116,9 +131,13 @@ private:
     void SetOrthographicSize(Ostrevan::SceneState state);
     /// A new intro source in `introTask`; its token.
     platform::core::CancellationToken NewIntroTask();
-    using IntroStart = void (LocationIntroService::*)(LocationManager&, platform::core::CancellationToken);
-    /// Starts an intro under a new `introTask`; with no intros registered, says so.
-    void StartIntro(std::string_view operation, IntroStart start);
+    platform::core::Task<> PlayHostIntro_();
+    /// The host says `soundName` (a line of the tunnel intro); at once without a host. A line that fails
+    /// is logged and skipped; a cancelled one ends the tutorial.
+    platform::core::Task<> Say(std::string soundName, platform::core::CancellationToken token);
+    using DelayedStep = void (*)(LocationManager& director);
+    platform::core::Task<> RunAfterDelay(int delayMs, platform::core::CancellationToken token,
+                                         DelayedStep step);
     platform::core::Task<> RunStarReward(RewardMeta meta);
     /// What a failed or empty reward leaves: exploring, not busy, the music at its level.
     void EndModalFlow();

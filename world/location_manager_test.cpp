@@ -38,7 +38,7 @@
 #include "world/cutscene_modal.h"
 #include "world/hotspot_controller.h"
 #include "world/location_host.h"
-#include "world/location_intros.h"
+
 #include "world/location_view.h"
 #include "world/player1.h"
 #include "world/star_parent.h"
@@ -140,11 +140,17 @@ TEST_F(Director, ArrivalFromTheGlobeResetsTheStayAndPicksTheTunnelOrTheHostIntro
         const char* name;
         std::int32_t locationStars;
         bool completedHotspot;
-        const char* intro;
+        // How the intro starts, and the state it starts in.
+        const char* introState;
+        const char* introHost;
+        SceneState state;
     };
     for (const Case& c :
-         {Case{"a first visit", 0, false, "TunnelIntro"}, Case{"stars counted here", 3, false, "HostIntro"},
-          Case{"a completed hotspot", 0, true, "HostIntro"}}) {
+         {Case{"a first visit", 0, false, "SceneStateChanged Intro", "Host PlayIdle", SceneState::Intro},
+          Case{"stars counted here", 3, false, "SceneStateChanged Exploring", "Host PlayIntro",
+               SceneState::Exploring},
+          Case{"a completed hotspot", 0, true, "SceneStateChanged Exploring", "Host PlayIntro",
+               SceneState::Exploring}}) {
         SCOPED_TRACE(c.name);
         NewRun();
         StartWithCub();
@@ -154,12 +160,10 @@ TEST_F(Director, ArrivalFromTheGlobeResetsTheStayAndPicksTheTunnelOrTheHostIntro
         Progress().Stars.fill(false);
 
         ArriveFromGlobe();
-        EXPECT_THAT(TakeCalls(),
-                    ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 24", c.intro));
+        EXPECT_THAT(TakeCalls(), ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 24",
+                                             c.introState, c.introHost));
         EXPECT_EQ(Progress().HotspotVisitedCount(), 0);
-        // The intro sets the state itself: the director leaves it as it was.
-        EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
-        EXPECT_FALSE(Logged(Warning("SetSceneState() state not changed: Exploring")));
+        EXPECT_EQ(TheDirector().SceneState(), c.state);
     }
 }
 
@@ -169,10 +173,12 @@ TEST_F(Director, TheFirstSceneOfARunResetsTheStarsButNotTheVisitsAndPlaysNoIntro
     for (int i = 0; i < 10; ++i) Progress().IncrementHotspotVisitedCount();
     Progress().IncrementHotspotVisitedCount();
     OpenFirst();
-    EXPECT_THAT(TakeCalls(), ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 24",
-                                         "SceneStateChanged Exploring"));
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 24",
+                            "SceneStateChanged Exploring", "Host EnableZone false", "Host PlayIdle"));
     EXPECT_EQ(Progress().HotspotVisitedCount(), 11);
     EXPECT_TRUE(Logged(Warning("SetSceneState() state not changed: Exploring")));
+    RunMs(3000);
     EXPECT_THAT(introTokens, IsEmpty());
     // The host the intros will speak through is the one on the scene's host object.
     EXPECT_EQ(TheDirector().Host(),
@@ -188,10 +194,10 @@ TEST_F(Director, BackFromAnActivityKeepsTheStayAndPutsTheAvatarWhereItConfirmedT
     TakeCalls();
 
     ReturnToScene();
-    EXPECT_THAT(TakeCalls(), ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 23",
-                                         "SceneStateChanged Exploring"));
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Literacy Init 700", "Video Init 700", "Stars.Init 23",
+                            "SceneStateChanged Exploring", "Host EnableZone false", "Host PlayIdle"));
     EXPECT_EQ(Progress().HotspotVisitedCount(), 1);
-    EXPECT_EQ(introTokens.size(), 1u);  // only the arrival's
     const platform::scene::Vector3 avatar = Object("Player1").GetTransform().Position();
     EXPECT_FLOAT_EQ(avatar.x, 12);
     EXPECT_FLOAT_EQ(avatar.y, -7);
@@ -280,7 +286,7 @@ TEST_F(Director, AStarThatCompletesALadderStepShowsItsRewardHalfASecondAfterItIs
         SCOPED_TRACE(c.reward);
         NewRun();
         StartWithCub(c.stars);
-        ArriveFromGlobe();
+        ArriveAndHearTheIntro();
         AudioManager::Instance()->PlaySoundLoop("Music", LocationManager::MusicVolume);
         TakeCalls();
 
@@ -427,7 +433,7 @@ TEST_F(Director, AHotspotVoiceOverStopsTheIntroAndTheOtherVoiceOversAndPausesThe
     // No director: nothing happens.
     LocationManager::OnHotspotPopupAudioStarted();
     LocationManager::OnHotspotPopupAudioCompleted();
-    ArriveFromGlobe();
+    ArriveAndHearTheIntro();
     TakeCalls();
     LocationManager::OnHotspotPopupAudioStarted();
     EXPECT_TRUE(introTokens.back().IsCancellationRequested());
@@ -461,7 +467,7 @@ TEST_F(Director, TheCubScreensNotificationsReachTheLiveDirectorUncounted) {
 
 TEST_F(Director, PausingAndEndingTheSceneSaveTheStarCount) {
     StartWithCub(5);
-    ArriveFromGlobe();
+    ArriveAndHearTheIntro();
     const auto saves = [this] { return Count(Warning("CubStore.SaveLocalCubs()")); };
     const std::size_t before = saves();
 

@@ -47,10 +47,13 @@ public:
 
 class Hud : public LocationSceneTest {
 protected:
-    /// Arrives from the globe and waits until the view takes taps.
+    /// Arrives from the globe with a hotspot completed here, so the host greets the child while the
+    /// scene explores from the start; waits until the view takes taps and the greeting is under way.
     void Arrive(std::int32_t stars = 0) {
         StartWithCub(stars);
+        Progress().Hotspots.GetHotspotData(Hotspot::Numeracy)->IsComplete = true;
         ArriveFromGlobe();
+        RunMs(100);
     }
     /// Clicks `path`; the moment the click was taken.
     std::int64_t Click(const std::string& path) {

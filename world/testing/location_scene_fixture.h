@@ -1,9 +1,8 @@
 #pragma once
 // Test fixture of a location scene: the real Rainforest scene, with small stand-ins of the parts the
-// director drives that other parts of the game fill in (the hotspots, the host, the stars, the cutscene,
-// the intros and the reward view), which record what they were asked to do; the globe's scene and two
-// activity scenes as fixture scenes whose start views record how they were opened; a signed-out cub on
-// the device; and the ways into and out of the scene a child takes.
+// director drives (the hotspots, the host, the stars and the reward view), which record what they were asked
+// to do; the globe's scene and two activity scenes as fixture scenes whose start views record how they were
+// opened; a signed-out cub on the device; and the ways into and out of the scene a child takes.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -17,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/delay.h"
+#include "platform/core/error.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
 #include "scenes/rainforest_scene.h"
@@ -33,7 +34,6 @@
 #include "world/cutscene_modal.h"
 #include "world/hotspot_controller.h"
 #include "world/location_host.h"
-#include "world/location_intros.h"
 #include "world/location_manager.h"
 #include "world/location_view.h"
 #include "world/star_parent.h"
@@ -62,12 +62,32 @@ private:
     void Say(const std::string& what) { Note(calls, fmt::format("{} {}", Hotspot, what)); }
 };
 
+/// The host: records what it was asked and keeps the tokens it was given; a line or a greeting lasts
+/// `LineMs` unless its token is cancelled first.
 class HostStandIn : public platform::scene::Component, public ILocationHost {
 public:
-    platform::core::Task<> PlayIntro(platform::core::CancellationToken) override { return {}; }
-    void PlayIdle() override {}
-    platform::core::Task<> PlayVO(std::string, platform::core::CancellationToken) override { return {}; }
-    void EnableZone(bool) override {}
+    static constexpr int LineMs = 1000;
+    Calls* calls = nullptr;
+    std::vector<platform::core::CancellationToken>* tokens = nullptr;
+    platform::core::Task<> PlayIntro(platform::core::CancellationToken token) override {
+        Note(calls, "Host PlayIntro");
+        tokens->push_back(token);
+        return platform::core::Delay(LineMs, token);
+    }
+    void PlayIdle() override { Note(calls, "Host PlayIdle"); }
+    platform::core::Task<> PlayVO(std::string soundName, platform::core::CancellationToken token) override {
+        Note(calls, fmt::format("Host PlayVO {}", soundName));
+        tokens->push_back(token);
+        if (soundName == failingLine)
+            return platform::core::Task<>::FromException(
+                std::make_exception_ptr(platform::core::ApplicationError("the line cannot play")));
+        return platform::core::Delay(LineMs, token);
+    }
+    /// The line that fails when it is said.
+    std::string failingLine;
+    void EnableZone(bool playAnimations) override {
+        Note(calls, fmt::format("Host EnableZone {}", playAnimations));
+    }
 };
 
 class StarsStandIn : public StarParent {
@@ -79,24 +99,6 @@ protected:
     void Bind(LocationData& data) override {
         Note(calls, fmt::format("Stars.Init {}", std::count(data.Stars.begin(), data.Stars.end(), true)));
     }
-};
-
-class IntrosStandIn : public LocationIntroService {
-public:
-    explicit IntrosStandIn(Calls& calls, std::vector<platform::core::CancellationToken>& tokens)
-        : calls(calls), tokens(tokens) {}
-    void PlayTunnelIntro(LocationManager&, platform::core::CancellationToken token) override {
-        Note(&calls, "TunnelIntro");
-        tokens.push_back(token);
-    }
-    void PlayHostIntro(LocationManager&, platform::core::CancellationToken token) override {
-        Note(&calls, "HostIntro");
-        tokens.push_back(token);
-    }
-
-private:
-    Calls& calls;
-    std::vector<platform::core::CancellationToken>& tokens;
 };
 
 /// The reward view: records the reward it was opened with and keeps the callback it runs when done.
@@ -164,7 +166,7 @@ protected:
         platform::scene::SceneManager::RegisterScene(std::string(SceneName),
                                                      [this](platform::scene::Scene& scene) {
                                                          Scenes::BuildRainforestScene(scene);
-                                                         AddStandIns(scene);
+                                                         if (useStandIns) AddStandIns(scene);
                                                      });
         FixtureScene globe;
         globe.Views.push_back("LocationSelectorView");
@@ -178,7 +180,6 @@ protected:
                                                              BuildScene(activity);
                                                              AddActivityStandIn(scene);
                                                          });
-        LocationIntros::Register(std::make_unique<IntrosStandIn>(calls, introTokens));
     }
     void AddActivityStandIn(platform::scene::Scene& scene) {
         for (platform::scene::GameObject* root : scene.GetRootGameObjects())
@@ -218,7 +219,9 @@ protected:
             director->Hotspots.push_back(&controller);
         }
         platform::scene::GameObject& host = platform::scene::GameObject::Create("LocationHost");
-        host.AddComponent<HostStandIn>();
+        auto& standIn = host.AddComponent<HostStandIn>();
+        standIn.calls = &calls;
+        standIn.tokens = &introTokens;
         director->LocationHost = &host;
         platform::scene::GameObject::Create("StarParent").AddComponent<StarsStandIn>().calls = &calls;
         auto& listener = platform::scene::GameObject::Create("Listener").AddComponent<Listener>();
@@ -263,6 +266,11 @@ protected:
         ViewManager::OpenScene(std::string(SceneName));
         WaitForLocationView();
     }
+    /// From the globe, until the intro has the host speaking (the first tutorial line starts 2 s in).
+    void ArriveAndHearTheIntro() {
+        ArriveFromGlobe();
+        ASSERT_TRUE(RunUntil([this] { return !introTokens.empty(); }));
+    }
     /// Confirms the hotspot's popup and waits for its activity scene.
     void OpenActivity(Hotspot hotspot) {
         Hotspots(hotspot).Submit();
@@ -298,6 +306,8 @@ protected:
         return out;
     }
 
+    /// False: the scene as the game builds it, every part real.
+    bool useStandIns = true;
     Location sceneLocation = Location::Rainforest;
     std::vector<Hotspot> sceneHotspots = {Hotspot::Literacy, Hotspot::Video};
     Calls calls;
