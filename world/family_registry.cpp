@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "state/log.h"
+#include "world/ambient_props.h"
 #include "world/contact_prop.h"
 #include "world/location_hosts.h"
 
@@ -10,7 +11,8 @@ namespace Ostrevan {
 
 std::vector<std::span<const FamilyClass>> FamilyRegistry::Families() {
     // One line per family.
-    return {ContactProp::Classes(), HostCharacter::Classes()};
+    return {ContactProp::Classes(), HostCharacter::Classes(), InsectSwarm::Classes(), TimedTrain::Classes(),
+            Ambience::Classes(), FootstepArea::Classes()};
 }
 
 const FamilyClass* FamilyRegistry::Find(std::string_view className) {
