@@ -144,11 +144,6 @@ void InsectSwarm::Start() {
     }
 }
 
-void InsectSwarm::OnDestroy() {
-    cutsceneOpened.Reset();
-    cutsceneClosed.Reset();
-}
-
 void InsectSwarm::HandlePlayerEnter(std::size_t zone) {
     const SwarmZoneRow& zoneRow = row.Zones[zone];
     if (zoneRow.WakesSwarm) SetSwarmVolume(row.AwakeVolume);
@@ -252,11 +247,6 @@ void Ambience::Start() {
             state->AddAnimation(static_cast<int>(track), loop, true, 0);
     }
     if (row.Ducking) FollowCutscenes(*this, cutsceneOpened, cutsceneClosed, row.ClassName);
-}
-
-void Ambience::OnDestroy() {
-    cutsceneOpened.Reset();
-    cutsceneClosed.Reset();
 }
 
 void Ambience::HandleCutsceneOpened() {

@@ -90,7 +90,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void HandlePlayerEnter(std::size_t zone);
@@ -102,6 +101,7 @@ private:
     platform::scene::Handle<platform::media::AudioSource> audioSource;
     std::array<platform::scene::Handle<Tripwire>, 3> zones;
     std::array<platform::scene::Handle<platform::anim::SkeletonRenderer>, 3> bugs;
+    /// Removed with the component.
     platform::core::Subscription cutsceneOpened, cutsceneClosed;
 };
 
@@ -176,7 +176,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void SetVolume(float volume);
@@ -184,6 +183,7 @@ private:
     const AmbienceRow& row;
     platform::scene::Handle<platform::anim::SkeletonRenderer> skeletonAnimation;
     platform::scene::Handle<platform::media::AudioSource> source;
+    /// Removed with the component.
     platform::core::Subscription cutsceneOpened, cutsceneClosed;
 };
 
