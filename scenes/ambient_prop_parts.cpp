@@ -23,22 +23,23 @@ using platform::scene::GameObject;
 using platform::scene::Vector2;
 using platform::scene::Vector3;
 
-/// The prop's object, named like the class's last segment, at `position`.
-GameObject& PropObject(std::string_view className, Vector3 position) {
+/// The prop's object at `position`, named like the class's last segment; when `className` is a row of
+/// `rows`, `fill(object, row)` gives it its parts and the class is attached. Otherwise logged for `part`.
+template <class Row, class Fill>
+GameObject& MakeProp(std::span<const Row> rows, std::string_view className, std::string_view part,
+                     Vector3 position, Fill fill) {
     const std::size_t last = className.rfind("::");
     GameObject& object = GameObject::Create(
         std::string(last == std::string_view::npos ? className : className.substr(last + 2)));
     object.GetTransform().SetPosition(position);
-    return object;
-}
-
-/// The row of `className` in a shape's table, or none (logged for `part`).
-template <class Row>
-const Row* FindRow(std::span<const Row> rows, std::string_view className, std::string_view part) {
     for (const Row& row : rows)
-        if (row.ClassName == className) return &row;
+        if (row.ClassName == className) {
+            fill(object, row);
+            FamilyRegistry::AddComponent(object, className);
+            return object;
+        }
     Log::Error(fmt::format("{}() no class {}", part, className));
-    return nullptr;
+    return object;
 }
 
 void AddTrigger(GameObject& object, Vector2 size) {
@@ -59,61 +60,55 @@ void AddLoopingSource(GameObject& object, std::string_view clip, float volume) {
 }  // namespace
 
 GameObject& MakeInsectSwarm(std::string_view className, Vector3 position) {
-    GameObject& swarm = PropObject(className, position);
-    const InsectSwarmRow* row = FindRow(InsectSwarm::Rows(), className, "MakeInsectSwarm");
-    if (!row) return swarm;
-    // Quiet until the avatar reaches the innermost crossing that wakes the swarm.
-    AddLoopingSource(GameObject::Create(std::string(row->AudioChild), &swarm), row->SwarmClip,
-                     row->QuietVolume);
-    for (std::size_t i = 0; i < row->Zones.size(); ++i) {
-        GameObject& zone = GameObject::Create(std::string(row->Zones[i].Child), &swarm);
-        auto& area = zone.AddComponent<platform::physics::CircleCollider2D>();
-        area.Radius = SwarmZoneRadii[i];
-        area.IsTrigger = true;
-        zone.AddComponent<Tripwire>();
-    }
-    for (std::size_t i = 0; i < row->Bugs.size(); ++i) {
-        GameObject& bug = GameObject::Create(std::string(row->Bugs[i].Child), &swarm);
-        bug.GetTransform().SetLocalPosition({static_cast<float>(i) - 1, 0.5f * static_cast<float>(i % 2), 0});
-        bug.AddComponent<platform::anim::WorldSkeleton>(row->Bugs[i].Skeleton).SortingOrder = 6;
-    }
-    FamilyRegistry::AddComponent(swarm, className);
-    return swarm;
+    return MakeProp(
+        InsectSwarm::Rows(), className, "MakeInsectSwarm", position,
+        [](GameObject& swarm, const InsectSwarmRow& row) {
+            // Quiet until the avatar reaches the crossing that wakes the swarm.
+            AddLoopingSource(GameObject::Create(std::string(row.AudioChild), &swarm), row.SwarmClip,
+                             row.QuietVolume);
+            for (std::size_t i = 0; i < row.Zones.size(); ++i) {
+                GameObject& zone = GameObject::Create(std::string(row.Zones[i].Child), &swarm);
+                auto& area = zone.AddComponent<platform::physics::CircleCollider2D>();
+                area.Radius = SwarmZoneRadii[i];
+                area.IsTrigger = true;
+                zone.AddComponent<Tripwire>();
+            }
+            for (std::size_t i = 0; i < row.Bugs.size(); ++i) {
+                GameObject& bug = GameObject::Create(std::string(row.Bugs[i].Child), &swarm);
+                bug.GetTransform().SetLocalPosition(
+                    {static_cast<float>(i) - 1, 0.5f * static_cast<float>(i % 2), 0});
+                bug.AddComponent<platform::anim::WorldSkeleton>(row.Bugs[i].Skeleton).SortingOrder = 6;
+            }
+        });
 }
 
 GameObject& MakeTimedTrain(std::string_view className, Vector3 position) {
-    GameObject& train = PropObject(className, position);
-    const TimedTrainRow* row = FindRow(TimedTrain::Rows(), className, "MakeTimedTrain");
-    if (!row) return train;
-    train.GetTransform().SetLocalScale({TrainScale, TrainScale, 1});
-    AddTrigger(train, {40, 40});
-    GameObject& carriages = GameObject::Create(std::string(row->CarriagesName), &train);
-    auto& sprite = carriages.AddComponent<platform::scene::SpriteRenderer>();
-    sprite.SetSprite(row->CarriagesSprite);
-    sprite.SetSortingOrder(6);
-    FamilyRegistry::AddComponent(train, className);
-    return train;
+    return MakeProp(TimedTrain::Rows(), className, "MakeTimedTrain", position,
+                    [](GameObject& train, const TimedTrainRow& row) {
+                        train.GetTransform().SetLocalScale({TrainScale, TrainScale, 1});
+                        AddTrigger(train, {40, 40});
+                        GameObject& carriages = GameObject::Create(std::string(row.CarriagesName), &train);
+                        auto& sprite = carriages.AddComponent<platform::scene::SpriteRenderer>();
+                        sprite.SetSprite(row.CarriagesSprite);
+                        sprite.SetSortingOrder(6);
+                    });
 }
 
 GameObject& MakeAmbience(std::string_view className, Vector3 position) {
-    GameObject& prop = PropObject(className, position);
-    const AmbienceRow* row = FindRow(Ambience::Rows(), className, "MakeAmbience");
-    if (!row) return prop;
-    if (!row->Skeleton.empty()) {
-        prop.AddComponent<platform::anim::WorldSkeleton>(row->Skeleton).SortingOrder = 6;
-        AddTrigger(prop, {3, 3});
-    }
-    if (!row->Clip.empty()) AddLoopingSource(prop, row->Clip, row->Ducking ? row->Ducking->Closed : 1);
-    FamilyRegistry::AddComponent(prop, className);
-    return prop;
+    return MakeProp(Ambience::Rows(), className, "MakeAmbience", position,
+                    [](GameObject& prop, const AmbienceRow& row) {
+                        if (!row.Skeleton.empty()) {
+                            prop.AddComponent<platform::anim::WorldSkeleton>(row.Skeleton).SortingOrder = 6;
+                            AddTrigger(prop, {3, 3});
+                        }
+                        if (!row.Clip.empty())
+                            AddLoopingSource(prop, row.Clip, row.Ducking ? row.Ducking->Closed : 1);
+                    });
 }
 
 GameObject& MakeFootstepArea(std::string_view className, Vector3 position, Vector2 size) {
-    GameObject& area = PropObject(className, position);
-    if (!FindRow(FootstepArea::Rows(), className, "MakeFootstepArea")) return area;
-    AddTrigger(area, size);
-    FamilyRegistry::AddComponent(area, className);
-    return area;
+    return MakeProp(FootstepArea::Rows(), className, "MakeFootstepArea", position,
+                    [size](GameObject& area, const FootstepAreaRow&) { AddTrigger(area, size); });
 }
 
 }  // namespace Ostrevan::Scenes

@@ -2,8 +2,8 @@
 // clock: a director, the scene's sound service with its "Music" and "Footsteps", the explorer avatar (bare
 // and moved by hand for the zones, dressed and walking on the axes for the footsteps) and each prop built
 // by its scene part. What is checked is what the child hears and sees: the music's and the props' sound
-// volumes, the skeletons' tracks, where the carriages stand, the footsteps; then the missing parts, the
-// tables and the asset contract of the shipped manifests.
+// volumes, the skeletons' tracks, where the carriages stand, the footsteps; then the missing parts and
+// the asset contract of the shipped manifests. The tables' invariants are in family_registry_test.cpp.
 
 #include "world/ambient_props.h"
 
@@ -496,41 +496,10 @@ TEST_F(MissingParts, PropsWithoutTheirObjectsSkeletonsOrAnimationsSayWhatIsMissi
     EXPECT_TRUE(Exceptions().empty());
 }
 
-// ---- the tables and the shipped manifests ----
+// ---- the shipped manifests ----
 
-/// The segments of "Ostrevan::City::Train".
-std::vector<std::string_view> Segments(std::string_view name) {
-    std::vector<std::string_view> out;
-    for (std::size_t at = 0;;) {
-        const std::size_t next = name.find("::", at);
-        out.push_back(name.substr(at, next == std::string_view::npos ? next : next - at));
-        if (next == std::string_view::npos) return out;
-        at = next + 2;
-    }
-}
-
-class PropTables : public testing_support::BenchTest {
+class PropAssets : public testing_support::BenchTest {
 protected:
-    /// Every row registered in its family under its name, attaching its own row, in its location's
-    /// namespace.
-    template <class Shape, class Row>
-    static void CheckTable(std::span<const Row> rows, std::string_view family) {
-        EXPECT_EQ(Shape::Classes().size(), rows.size());
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.ClassName));
-            const FamilyClass* entry = FamilyRegistry::Find(row.ClassName);
-            ASSERT_NE(entry, nullptr);
-            EXPECT_EQ(entry->Family, family);
-            auto& object = GameObject::Create("Prop", nullptr, false);
-            auto* prop = dynamic_cast<Shape*>(&entry->Add(object));
-            ASSERT_NE(prop, nullptr);
-            EXPECT_EQ(&prop->Row(), &row);
-            ASSERT_TRUE(IsDefined(row.Location));
-            const auto parts = Segments(row.ClassName);
-            ASSERT_EQ(parts.size(), 3u);
-            EXPECT_EQ(parts[1], NameOf(row.Location));
-        }
-    }
     /// The manifest of the content that holds a location's scene.
     static platform::content::Manifest ManifestOf(Location location) {
         const std::string label =
@@ -545,45 +514,7 @@ protected:
     }
 };
 
-TEST_F(PropTables, EveryRowIsRegisteredInItsFamilyAndItsFieldsAreInRange) {
-    CheckTable<InsectSwarm>(InsectSwarm::Rows(), "InsectSwarm");
-    CheckTable<TimedTrain>(TimedTrain::Rows(), "TimedTrain");
-    CheckTable<Ambience>(Ambience::Rows(), "Ambience");
-    CheckTable<FootstepArea>(FootstepArea::Rows(), "FootstepArea");
-
-    for (const InsectSwarmRow& row : InsectSwarm::Rows()) {
-        // Nested zones: walking in only ever lowers the music, and walking out undoes each step.
-        for (std::size_t i = 0; i < row.Zones.size(); ++i) {
-            EXPECT_LT(row.Zones[i].EnterMusic, row.Zones[i].ExitMusic) << row.Zones[i].Child;
-            if (i + 1 < row.Zones.size()) {
-                EXPECT_EQ(row.Zones[i].ExitMusic, row.Zones[i + 1].EnterMusic);
-            }
-        }
-        EXPECT_EQ(row.Zones.back().ExitMusic, LocationManager::MusicVolume);
-        EXPECT_EQ(
-            std::count_if(row.Zones.begin(), row.Zones.end(), [](const auto& z) { return z.WakesSwarm; }), 1);
-        EXPECT_GT(row.QuietMixSeconds, 0);
-    }
-    for (const TimedTrainRow& row : TimedTrain::Rows()) {
-        // Each run ends before the next starts, and the last before the period ends.
-        for (std::size_t i = 0; i < row.Moves.size(); ++i) {
-            const float next = i + 1 < row.Moves.size() ? row.Moves[i + 1].StartSeconds : row.PeriodSeconds;
-            EXPECT_LE(row.Moves[i].StartSeconds + row.MoveSeconds, next) << "run " << i;
-        }
-        EXPECT_EQ(row.Moves.back().ToX, 0) << "home at the end of each period";
-    }
-    for (const AmbienceRow& row : Ambience::Rows()) {
-        const bool loops = std::any_of(row.Loops.begin(), row.Loops.end(), [](auto l) { return !l.empty(); });
-        EXPECT_EQ(loops, !row.Skeleton.empty()) << row.ClassName;
-        EXPECT_EQ(row.Ducking.has_value(), !row.Clip.empty()) << row.ClassName;
-    }
-    EXPECT_LE(std::count_if(FootstepArea::Rows().begin(), FootstepArea::Rows().end(),
-                            [](const auto& row) { return row.RegistersInstance; }),
-              1)
-        << "the registering areas share one instance";
-}
-
-TEST_F(PropTables, EverySkeletonSoundAndSpriteThePropsUseIsInTheirLocationsManifest) {
+TEST_F(PropAssets, EverySkeletonSoundAndSpriteThePropsUseIsInTheirLocationsManifest) {
     for (const InsectSwarmRow& row : InsectSwarm::Rows()) {
         const auto manifest = ManifestOf(row.Location);
         EXPECT_TRUE(manifest.Sounds.contains(row.SwarmClip)) << row.SwarmClip;

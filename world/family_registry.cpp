@@ -11,8 +11,14 @@ namespace Ostrevan {
 
 std::vector<std::span<const FamilyClass>> FamilyRegistry::Families() {
     // One line per family.
-    return {ContactProp::Classes(), HostCharacter::Classes(), InsectSwarm::Classes(), TimedTrain::Classes(),
-            Ambience::Classes(), FootstepArea::Classes()};
+    return {
+        ContactProp::Classes(),    // props that play once per touch
+        HostCharacter::Classes(),  // the host characters
+        InsectSwarm::Classes(),    // the insect swarm
+        TimedTrain::Classes(),     // the timed train
+        Ambience::Classes(),       // the sun and the waterfall
+        FootstepArea::Classes(),   // the footstep areas
+    };
 }
 
 const FamilyClass* FamilyRegistry::Find(std::string_view className) {

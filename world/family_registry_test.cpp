@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "tests/support/test_bench.h"
+#include "world/ambient_props.h"
 #include "world/contact_prop.h"
+#include "world/location_manager.h"
 
 namespace Ostrevan {
 namespace {
@@ -47,32 +51,85 @@ TEST(FamilyRegistry, EveryClassNameIsQualifiedAndUniqueAcrossFamilies) {
     }
 }
 
-class ContactPropTable : public testing_support::BenchTest {};
+class FamilyTables : public testing_support::BenchTest {
+protected:
+    /// Every row of a shape's table registered under its name in `family`, attaching its own row, and
+    /// named in the namespace of its location.
+    template <class Shape, class Row>
+    static void CheckTable(std::span<const Row> rows, std::string_view family) {
+        EXPECT_EQ(Shape::Classes().size(), rows.size()) << family;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.ClassName));
+            const FamilyClass* entry = FamilyRegistry::Find(row.ClassName);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->Family, family);
 
-TEST_F(ContactPropTable, EveryRowIsRegisteredAttachesItsOwnRowAndHasItsFieldsInRange) {
-    for (const ContactPropRow& row : ContactProp::Rows()) {
-        SCOPED_TRACE(std::string(row.ClassName));
-        const FamilyClass* entry = FamilyRegistry::Find(row.ClassName);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Family, "ContactProp");
+            auto& object = platform::scene::GameObject::Create("Prop", nullptr, false);
+            auto* member = dynamic_cast<Shape*>(&entry->Add(object));
+            ASSERT_NE(member, nullptr);
+            EXPECT_EQ(&member->Row(), &row);
 
-        auto& object = platform::scene::GameObject::Create("Prop", nullptr, false);
-        auto* prop = dynamic_cast<ContactProp*>(&entry->Add(object));
-        ASSERT_NE(prop, nullptr);
-        EXPECT_EQ(&prop->Row(), &row);
-
-        const auto parts = Segments(row.ClassName);
-        if (row.Location) {
-            ASSERT_TRUE(IsDefined(*row.Location));
-            ASSERT_EQ(parts.size(), 3u);
-            EXPECT_EQ(parts[1], NameOf(*row.Location)) << "the namespace is the row's location";
-        } else {
-            EXPECT_EQ(parts.size(), 2u);
+            const auto parts = Segments(row.ClassName);
+            // A row's location is optional only where a class may stand in no location's namespace.
+            if (const std::optional<Location> location = row.Location) {
+                ASSERT_TRUE(IsDefined(*location));
+                ASSERT_EQ(parts.size(), 3u);
+                EXPECT_EQ(parts[1], NameOf(*location)) << "the namespace is the row's location";
+            } else {
+                EXPECT_EQ(parts.size(), 2u);
+            }
         }
+    }
+};
+
+TEST_F(FamilyTables, ContactPropsAreRegisteredWithTheirSkeletonFieldNamed) {
+    CheckTable<ContactProp>(ContactProp::Rows(), "ContactProp");
+    for (const ContactPropRow& row : ContactProp::Rows()) {
         ASSERT_FALSE(row.SkeletonField.empty());
         EXPECT_TRUE(row.SkeletonField.front() >= 'a' && row.SkeletonField.front() <= 'z');
     }
-    EXPECT_EQ(ContactProp::Classes().size(), ContactProp::Rows().size());
+}
+
+TEST_F(FamilyTables, TheSwarmsZonesAreNestedAndOneOfThemWakesTheInsects) {
+    CheckTable<InsectSwarm>(InsectSwarm::Rows(), "InsectSwarm");
+    for (const InsectSwarmRow& row : InsectSwarm::Rows()) {
+        // Walking in only ever lowers the music, and walking out undoes each step back to the location's.
+        for (std::size_t i = 0; i < row.Zones.size(); ++i) {
+            EXPECT_LT(row.Zones[i].EnterMusic, row.Zones[i].ExitMusic) << row.Zones[i].Child;
+            if (i + 1 < row.Zones.size()) {
+                EXPECT_EQ(row.Zones[i].ExitMusic, row.Zones[i + 1].EnterMusic);
+            }
+        }
+        EXPECT_EQ(row.Zones.back().ExitMusic, LocationManager::MusicVolume);
+        EXPECT_EQ(
+            std::count_if(row.Zones.begin(), row.Zones.end(), [](const auto& z) { return z.WakesSwarm; }), 1);
+        EXPECT_GT(row.QuietMixSeconds, 0);
+    }
+}
+
+TEST_F(FamilyTables, EachTrainRunEndsBeforeTheNextAndTheLastBringsTheCarriagesHome) {
+    CheckTable<TimedTrain>(TimedTrain::Rows(), "TimedTrain");
+    for (const TimedTrainRow& row : TimedTrain::Rows()) {
+        for (std::size_t i = 0; i < row.Moves.size(); ++i) {
+            const float next = i + 1 < row.Moves.size() ? row.Moves[i + 1].StartSeconds : row.PeriodSeconds;
+            EXPECT_LE(row.Moves[i].StartSeconds + row.MoveSeconds, next) << "run " << i;
+        }
+        EXPECT_EQ(row.Moves.back().ToX, 0);
+    }
+}
+
+TEST_F(FamilyTables, AmbienceLoopsGoWithASkeletonAndDuckingWithASoundAndOneFootstepAreaRegisters) {
+    CheckTable<Ambience>(Ambience::Rows(), "Ambience");
+    for (const AmbienceRow& row : Ambience::Rows()) {
+        const bool loops = std::any_of(row.Loops.begin(), row.Loops.end(), [](auto l) { return !l.empty(); });
+        EXPECT_EQ(loops, !row.Skeleton.empty()) << row.ClassName;
+        EXPECT_EQ(row.Ducking.has_value(), !row.Clip.empty()) << row.ClassName;
+    }
+    CheckTable<FootstepArea>(FootstepArea::Rows(), "FootstepArea");
+    EXPECT_LE(std::count_if(FootstepArea::Rows().begin(), FootstepArea::Rows().end(),
+                            [](const auto& row) { return row.RegistersInstance; }),
+              1)
+        << "the registering areas share one instance";
 }
 
 }  // namespace
