@@ -9,8 +9,9 @@
 //   frame, and a looping sound ducked while the director's cutscene signal is up.
 // - FootstepArea (the Rainforest's `Daisys` and `LongGrass`): any collider entering gives the avatar the
 //   footstep sound, any collider leaving clears it.
-// The swarm and the waterfall follow `LocationManager`'s `CutsceneOpened` and `CutsceneClosed` from their
-// first frame until they are destroyed. A missing child, skeleton, animation, audio source, director or
+// Children are found by name anywhere below the prop's object. The swarm and the waterfall follow
+// `LocationManager`'s `CutsceneOpened` and `CutsceneClosed` from their first frame until they are
+// destroyed. A missing child, skeleton, animation, audio source, director or
 // sound service is logged ("{class}.{operation}() no ...") and the prop goes on without it.
 
 #include <array>
