@@ -42,7 +42,7 @@ struct ScriptFailure : std::runtime_error {
 };
 
 /// What a command takes after its name.
-enum class Shape { Nothing, Ms, Path, PathDelta, PathPoint, PathText, Word, Text };
+enum class Shape { Nothing, Ms, MsText, Path, PathDelta, PathPoint, PathText, Word, Text };
 
 struct Step;
 struct Play;
@@ -139,6 +139,13 @@ void Wait(Play&, const Step& step) {
     platform::core::RunContext::Current().Loop().RunFor(std::chrono::milliseconds(step.ms));
 }
 
+void WaitLog(Play&, const Step& step) {
+    auto& context = platform::core::RunContext::Current();
+    const auto& log = context.Log();
+    if (!context.Loop().RunUntil([&] { return log.Contains(step.text); }, std::chrono::milliseconds(step.ms)))
+        throw ScriptFailure("no log line contains it after " + std::to_string(step.ms) + " ms");
+}
+
 void Click(Play& play, const Step& step) {
     play.driver.ClickAt(ScreenPosition(step.path));
 }
@@ -232,6 +239,7 @@ void Quit(Play& play, const Step&) {
 
 constexpr std::array Commands{
     Command{"wait", Shape::Ms, &Wait},
+    Command{"wait-log", Shape::MsText, &WaitLog},
     Command{"click", Shape::Path, &Click},
     Command{"drag", Shape::PathDelta, &Drag},
     Command{"place", Shape::PathPoint, &Place},
@@ -296,6 +304,12 @@ void ParseArguments(Step& step, std::string_view rest) {
             break;
         case Shape::Ms:
             step.ms = ParseMs(NextWord(rest));
+            break;
+        case Shape::MsText:
+            step.ms = ParseMs(NextWord(rest));
+            step.text = std::string(rest);
+            if (step.text.empty()) throw ScriptFailure("needs text");
+            rest = {};
             break;
         case Shape::Path:
             step.path = RequireWord(rest, "an object path");

@@ -67,6 +67,8 @@ TEST_F(Scripts, AMalformedLineFailsWithItsNumberBeforeAnyLineRuns) {
         {"wait 10ms", "needs a number of milliseconds from 0 to 1000000000"},
         {"wait 1000000001", "needs a number of milliseconds from 0 to 1000000000"},
         {"wait 10 20", "unexpected '20'"},
+        {"wait-log 500", "needs text"},
+        {"wait-log soon Dlc", "needs a number of milliseconds from 0 to 1000000000"},
         {"click", "needs an object path"},
         {"drag Canvas/Handle 40", "needs X and Y in pixels"},
         {"drag Canvas/Handle 40 nan", "needs X and Y in pixels"},
@@ -158,6 +160,23 @@ TEST_F(Scripts, StepsDriveTheInputLayerOnTheVirtualClockAndExpectationsThatHoldP
                 ElementsAre("Go.onClick", "Handle.begin(-1)", "Handle.drag(-1)", "Handle.drag(-1)",
                             "Handle.drag(-1)", "Handle.drag(-1)", "Handle.end(-1)", "submitted Ann Le"));
     EXPECT_EQ(out.str(), "landscape: none\nportrait: closed\n");
+}
+
+TEST_F(Scripts, WaitLogRunsUntilALineContainsTheTextAndFailsAtItsLimitWithoutOne) {
+    // A line written 300 ms on: the wait ends in the frame that wrote it, long before its limit.
+    loop.After(std::chrono::milliseconds(300), [] {
+        platform::core::RunContext::Current().Log().Info("LocationDlc.SetStatus() status: Complete Arctic");
+    });
+    auto start = loop.Now();
+    ASSERT_EQ(Play("wait-log 60000 status: Complete Arctic"), 0) << runner.Failure();
+    EXPECT_EQ(loop.Now() - start, std::chrono::milliseconds(300));
+
+    start = loop.Now();
+    EXPECT_EQ(Play("wait-log 2000 status: Complete City\nclick Canvas/Go"), 1);
+    EXPECT_EQ(runner.Failure(),
+              "t.script:1: wait-log 2000 status: Complete City: no log line contains it after 2000 ms");
+    EXPECT_EQ(loop.Now() - start, std::chrono::milliseconds(2000));
+    EXPECT_TRUE(trace.empty());
 }
 
 TEST_F(Scripts, LoadSceneSwitchesToARegisteredSceneAndAnUnknownOneFails) {

@@ -33,6 +33,8 @@ void LocationSelectorView::Awake() {
     if (Ostrevan::CubButton* cub = CubButton.Get()) cub->OnClick = [this] { HandleCubButtonClick(); };
     earth = GetComponentInChildren<Earth>(true);
     if (Earth* globe = earth.Get()) globe->OnPinClick = [this](EarthPin& pin) { HandleEarthPinClick(pin); };
+    sceneOpenFailed =
+        ViewManager::SceneOpenFailed().Subscribe(this, &LocationSelectorView::HandleSceneOpenFailed);
     earthModal = GetComponentInChildren<EarthModal>(true);
     if (EarthModal* card = earthModal.Get())
         card->OnClose = [this](Location location, bool submitted) {
@@ -183,8 +185,19 @@ void LocationSelectorView::HandleEarthModalClose(Location location, bool wasSubm
 Task<> LocationSelectorView::OpenLocationAsync(Location location) {
     if (Ostrevan::CubButton* cub = CubButton.Get()) cub->SetCubSelected();
     co_await platform::core::Delay(OpenSceneDelayMs);
-    ViewManager::OpenScene(fmt::format("{0}/{0}Scene", location));
+    openingScene = fmt::format("{0}/{0}Scene", location);
+    ViewManager::OpenScene(openingScene);
     Analytics::LogEvent_LocationOpened(location);
+}
+
+void LocationSelectorView::HandleSceneOpenFailed(std::string sceneName) {
+    if (openingScene.empty() || sceneName != openingScene) return;
+    openingScene.clear();
+    // The card's close reports an unsubmitted card, which frees the globe.
+    if (EarthModal* card = earthModal.Get())
+        card->Close();
+    else
+        isBusy = false;
 }
 
 }  // namespace Ostrevan

@@ -8,13 +8,15 @@
 // `ViewCubHub` the cub button pops in after 700 ms with "RevealBoing" and "LocationSelectorCubHub" follows
 // 300 ms later. A pin click on a Complete location opens its card (busy until it closes), on a Ready one
 // starts its download; any other status is logged and ignored. The card's submit opens
-// "{location}/{location}Scene" 500 ms later and sends "Location_Opened_{location}". Leaving stops the
-// voice-over and swaps the music back.
+// "{location}/{location}Scene" 500 ms later and sends "Location_Opened_{location}"; when that scene
+// cannot load, the card closes and the globe takes clicks again. Leaving stops the voice-over and swaps
+// the music back.
 
 #include <string>
 
 #include "avatar/star_button.h"
 #include "platform/core/cancellation.h"
+#include "platform/core/subscription.h"
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
@@ -66,6 +68,7 @@ private:
     platform::core::Task<> OpenFeatureModalAsync(LocationSelectorVO vo);
     void HandleFeatureModalClosed(LocationSelectorVO vo);
     platform::core::Task<> OpenLocationAsync(Location location);
+    void HandleSceneOpenFailed(std::string sceneName);
     static void ReturnFromCubHub();
 
     platform::scene::Handle<Earth> earth;
@@ -74,6 +77,9 @@ private:
     bool isBusy = false;
     /// The current voice-over sequence.
     platform::core::CancellationTokenSource audioTask;
+    /// The location scene the card's submit asked for, until it loads or fails to.
+    std::string openingScene;
+    platform::core::Subscription sceneOpenFailed;
 };
 
 }  // namespace Ostrevan

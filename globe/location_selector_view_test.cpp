@@ -389,6 +389,52 @@ TEST_F(GlobeTest, SubmittingOpensTheLocationSceneHalfASecondLaterAndSendsLocatio
     EXPECT_EQ(ViewManager::PreviousSceneName(), std::optional<std::string>("UIScene"));
 }
 
+// A submit whose scene cannot load used to leave the card up with its submit off and the whole screen
+// busy for good: nothing on the globe took a click again.
+struct UnloadableCase {
+    const char* why;
+    bool registered;
+    const char* error;
+    friend void PrintTo(const UnloadableCase& c, std::ostream* out) { *out << c.why; }
+};
+
+class UnloadableScene : public GlobeTest, public ::testing::WithParamInterface<UnloadableCase> {};
+
+TEST_P(UnloadableScene, ASubmitWhoseSceneCannotLoadClosesTheCardAndFreesTheGlobe) {
+    const UnloadableCase& c = GetParam();
+    StartSelected();
+    if (c.registered) RegisterContentScene("Arctic/ArcticScene", "ArcticAll");
+    // The status says the content is there, whatever the device holds.
+    Dlc::GetLocationDlc(Location::Arctic).SetStatus(DlcStatus::Complete);
+    Open(Vo(LocationSelectorVO::None));
+    ClickPin(Location::Arctic);
+    RunMs(500);
+    driver.Click(Card + "/Container/Controls/SubmitButton");
+    RunMs(500);
+    EXPECT_TRUE(AnyLogContains("ContentDelivery.LoadSceneAsync(\"Arctic/ArcticScene\")"));
+    ASSERT_TRUE(RunUntil([] { return !Shown(Card); }, 2000));
+    EXPECT_TRUE(AnyLogContains(
+        fmt::format("ViewManager.OpenScene() Arctic/ArcticScene: SceneLoadException: {}", c.error)));
+    EXPECT_EQ(platform::scene::SceneManager::GetActiveScene().Name(), "UIScene");
+    EXPECT_FALSE(Screen().IsBusy());
+    EXPECT_THAT(ShownViews(), ElementsAre("LocationSelectorView"));
+    // The globe takes taps again: a card opens once more, its submit working.
+    ClickPin(Location::Rainforest);
+    EXPECT_TRUE(Shown(Card + "/Container/Locations/Rainforest"));
+    RunMs(500);
+    EXPECT_TRUE(Object(Card + "/Container/Controls/SubmitButton")
+                    .GetComponent<platform::ui::Button>()
+                    ->Interactable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnloadableScene,
+    ::testing::Values(UnloadableCase{"NoSceneYet", false, "Scene 'Arctic/ArcticScene' is not registered"},
+                      UnloadableCase{"ContentNotOnTheDevice", true,
+                                     "Scene 'Arctic/ArcticScene' needs content 'ArcticAll', which is not on "
+                                     "the device"}),
+    [](const ::testing::TestParamInfo<UnloadableCase>& info) { return std::string(info.param.why); });
+
 // The card's first opening used to take clicks during its pop-in, whose end then cleared the busy flag
 // that a taken submit had set: a cancel could follow, freeing the screen's buttons beside the pending
 // scene switch.

@@ -18,6 +18,11 @@ std::string ActivitySceneKey(Location location, Hotspot hotspot) {
     return fmt::format("{}/{}", location, hotspot);
 }
 
+std::string HotspotSceneKey(Location location, Hotspot hotspot) {
+    const bool video = hotspot == Hotspot::Video || hotspot == Hotspot::Animals;
+    return ActivitySceneKey(location, video ? Hotspot::Video : hotspot);
+}
+
 void RegisterLocationContentScene(Location location, std::string key, platform::scene::SceneBuilder builder) {
     if (LocationMeta::IsContentBuiltIn(location))
         platform::scene::SceneManager::RegisterScene(std::move(key), std::move(builder));

@@ -16,6 +16,9 @@ namespace Ostrevan::Scenes {
 std::string LocationSceneKey(Location location);
 /// "{location}/{hotspot}".
 std::string ActivitySceneKey(Location location, Hotspot hotspot);
+/// The scene a hotspot's activity opens in: "{location}/Video" for the two video hotspots (`Video` and
+/// `Animals` share one video scene), else the activity's own key.
+std::string HotspotSceneKey(Location location, Hotspot hotspot);
 
 /// Registers a scene of `location` under `key`: by name when the location's content is built in, else
 /// with content delivery under the location's content label.

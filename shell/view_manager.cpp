@@ -34,6 +34,7 @@ struct ViewManager::RunState {
     std::string initialViewName;
     std::string initialTransitionName;
     ViewArgsPtr initialViewArgs;
+    platform::core::EventSource<std::string> sceneOpenFailed;
 };
 
 ViewManager::RunState& ViewManager::Current() {
@@ -42,6 +43,10 @@ ViewManager::RunState& ViewManager::Current() {
 
 const std::optional<std::string>& ViewManager::PreviousSceneName() {
     return Current().previousSceneName;
+}
+
+platform::core::Event<std::string>& ViewManager::SceneOpenFailed() {
+    return Current().sceneOpenFailed;
 }
 
 // ---- set-up and the start view ----
@@ -214,6 +219,8 @@ Task<> ViewManager::RunScene(std::string sceneName, std::string viewName, std::s
         co_await ViewNavigator::TransitionOf(*transition)->After();
         if (transition) transition->SetActive(false);
     }
+    // The screen that asked is still busy with a switch that will never take it away.
+    statics.sceneOpenFailed.Raise(sceneName);
 }
 
 // ---- slides ----

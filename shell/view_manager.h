@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_manager.h"
@@ -69,6 +70,10 @@ public:
     static void OpenSceneTrans(std::string sceneName, std::string viewName = {},
                                ViewArgsPtr viewArgs = nullptr);
     static void OpenSceneTrans(std::string sceneName, ViewArgsPtr viewArgs);
+    /// Raised with the scene's name when a scene switch could not load it (not registered, its content
+    /// not on the device, or its builder failed): the error is logged, the scene stays and is uncovered
+    /// again, and then the screen that asked for the switch can take clicks again.
+    static platform::core::Event<std::string>& SceneOpenFailed();
     /// Slides the new view in from the right edge or from below.
     static void OpenViewRight(std::string viewName, ViewArgsPtr viewArgs = nullptr);
     static void OpenViewUp(std::string viewName, ViewArgsPtr viewArgs = nullptr);
