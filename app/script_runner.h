@@ -6,6 +6,9 @@
 // `snapshot FILE.png` draws the shown scene (platform/render) and writes it as PNG at FILE, relative to the
 // working folder.
 //
+// `wait-log MS TEXT` advances the main loop until some engine log line contains TEXT, failing once MS ms
+// have passed without one.
+//
 // `expect-text PATH TEXT` holds when the active object at PATH shows exactly TEXT (the rest of the line).
 //
 // `load-scene NAME` switches to a registered scene at the end of the frame (the scenes that start with a
