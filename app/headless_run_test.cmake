@@ -41,13 +41,9 @@ if(out MATCHES "HandleTokenReceived\\(\\) [^\n]*[^…]\n")
   message(FATAL_ERROR "the push token was logged whole: ${out}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env OSTREVAN_PLACEHOLDER_AUDIO=${SOUND_TOOL} ${STORE_SCRIPT} ${WORK}/store
-                RESULT_VARIABLE rc6 ERROR_VARIABLE err6 OUTPUT_QUIET)
-if(NOT rc6 EQUAL 0)
-  message(FATAL_ERROR "could not build a content store: ${err6}")
-endif()
+# STORE: the content store the tests build from assets/.
 execute_process(COMMAND ${APP} --headless --run-ms 500 --data-dir ${WORK}/data2 --cloud-dir ${WORK}/cloud2
-                        --content-store ${WORK}/store
+                        --content-store ${STORE}
                 RESULT_VARIABLE rc7 OUTPUT_VARIABLE out7 ERROR_VARIABLE err7)
 if(NOT rc7 EQUAL 0 OR NOT EXISTS ${WORK}/cloud2/server.db OR EXISTS ${WORK}/data2-cloud)
   message(FATAL_ERROR "--cloud-dir was not used (${rc7}): ${err7}")
