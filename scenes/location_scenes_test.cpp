@@ -169,7 +169,7 @@ TEST_F(DirectorKeys, EveryValidHotspotSubmittedOpensItsHotspotSceneKey) {
         sceneHotspots.assign(row.ValidHotspots.begin(), row.ValidHotspots.end());
         StartWithCub();
         OpenFirst();
-        SetFrameMs(10);
+        bench.Loop().SetFrameLength(platform::core::Milliseconds(10));
         for (Hotspot hotspot : row.ValidHotspots) {
             const std::string key = HotspotSceneKey(row.Location, hotspot);
             const std::size_t mark = LogSize();
