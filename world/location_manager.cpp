@@ -65,6 +65,7 @@ void LocationManager::Awake() {
     RegisterInstance(*this);
     if (!LocationCutscenes::Registered()) LocationCutscenes::Register(std::make_unique<DirectorCutscenes>());
     animator = GetGameObject().GetComponent<platform::anim::Animator>();
+    sceneOpenFailed = ViewManager::SceneOpenFailed().Subscribe(this, &LocationManager::HandleSceneOpenFailed);
     if (platform::scene::GameObject* host = LocationHost.Get()) {
         locationHost = host->GetComponent<ILocationHost>();
         if (!locationHost) Log::Warning(fmt::format("LocationManager.Awake() no host on {}", host->Name()));
@@ -313,14 +314,21 @@ void LocationManager::HandleHotspotPopupSubmit(HotspotController& controller) {
 
     const Location location = Global::CurrentLocation();
     const Hotspot hotspot = controller.Hotspot;
-    if (hotspot == Hotspot::Video || hotspot == Hotspot::Animals)
-        ViewManager::OpenSceneTrans(fmt::format("{}/Video", location),
-                                    std::make_shared<VideoViewArgs>(hotspot));
-    else
-        ViewManager::OpenSceneTrans(fmt::format("{}/{}", location, hotspot), ViewArgsPtr());
+    const bool video = hotspot == Hotspot::Video || hotspot == Hotspot::Animals;
+    openingActivity = video ? fmt::format("{}/Video", location) : fmt::format("{}/{}", location, hotspot);
+    ViewManager::OpenSceneTrans(openingActivity,
+                                video ? std::make_shared<VideoViewArgs>(hotspot) : ViewArgsPtr());
     if (location == Location::City && hotspot == Hotspot::RunnerGame)
         Analytics::LogEvent("ZolbekScooter_Opened");
     Analytics::LogEvent_HotspotOpened(location, hotspot);
+}
+
+void LocationManager::HandleSceneOpenFailed(std::string sceneName) {
+    if (openingActivity.empty() || sceneName != openingActivity) return;
+    openingActivity.clear();
+    // The scene stays, so the child goes on exploring it rather than facing a modal that never opens.
+    SetSceneState(Ostrevan::SceneState::Exploring);
+    LocationView::SetBusy(false);
 }
 
 void LocationManager::CancelHotspotPopupAudio() {

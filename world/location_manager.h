@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -106,7 +107,8 @@ public:
     /// The host character found on `LocationHost` at set-up, or none.
     ILocationHost* Host() const;
 
-    /// Opens the confirmed hotspot's activity scene and counts the visit.
+    /// Opens the confirmed hotspot's activity scene and counts the visit; when that scene cannot load,
+    /// the child is left exploring the scene again.
     void HandleHotspotPopupSubmit(HotspotController& controller);
     /// Starts the reward flow when `newRewardMeta` is a completed ladder step; returns at once.
     void HandleStarCountChanged(std::int32_t count, const RewardMeta* newRewardMeta);
@@ -144,6 +146,7 @@ private:
     void HandleRewardViewDone(std::shared_ptr<const Reward> reward);
     platform::core::Task<> RunCutscene(int delayMs);
     void HandleCutsceneKeepExploring();
+    void HandleSceneOpenFailed(std::string sceneName);
     static void SaveStarCount();
 
     platform::core::EventSource<> cutsceneOpened;
@@ -157,6 +160,9 @@ private:
     std::shared_ptr<Cub> cub;
     LocationData* locationData = nullptr;
     platform::core::Subscription starCountChanged;
+    platform::core::Subscription sceneOpenFailed;
+    /// The activity scene asked for by the last confirmed hotspot, until the switch takes the scene away.
+    std::string openingActivity;
     std::optional<platform::core::CancellationTokenSource> introTask;
     /// The music's level before the cutscene lowered it.
     float cutsceneMusicVolume = MusicVolume;

@@ -268,6 +268,11 @@ TEST_F(Director, ASubmittedHotspotOpensItsActivityAndCountsTheVisit) {
             ReturnToScene();
             EXPECT_FLOAT_EQ(Object("Player1").GetTransform().Position().x, 3);
             EXPECT_FLOAT_EQ(Object("Player1").GetTransform().Position().y, 4);
+        } else {
+            // An activity that cannot load leaves the child in the scene, exploring again.
+            EXPECT_EQ(platform::scene::SceneManager::GetActiveScene().Name(), SceneName);
+            EXPECT_EQ(TheDirector().SceneState(), SceneState::Exploring);
+            EXPECT_FALSE(Busy());
         }
     }
 }
