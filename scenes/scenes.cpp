@@ -6,6 +6,7 @@
 #include "platform/scene/scene_manager.h"
 #include "scenes/cub_hub_screens.h"
 #include "scenes/cub_selector_screens.h"
+#include "scenes/hotspot_modal_scene.h"
 #include "scenes/level_complete_scene.h"
 #include "scenes/location_scenes.h"
 #include "scenes/older_account_screens.h"
@@ -26,6 +27,7 @@ void RegisterScenes() {
     platform::scene::SceneManager::RegisterScene(std::string(CubHubSceneName), BuildCubHubScene);
     platform::scene::SceneManager::RegisterScene(std::string(LevelCompleteSceneName),
                                                  BuildLevelCompleteScene);
+    platform::scene::SceneManager::RegisterScene(std::string(HotspotModalSceneName), BuildHotspotModalScene);
     RegisterLocationContentScene(Location::Rainforest, LocationSceneKey(Location::Rainforest),
                                  BuildRainforestScene);
     RegisterOlderAccountScenes();
