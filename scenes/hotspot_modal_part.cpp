@@ -19,7 +19,7 @@ using platform::ui::RectTransform;
 namespace {
 
 constexpr Vector2 PanelSize{1400, 900};
-constexpr Vector2 PictureSize{1120, 630};
+constexpr Vector2 PictureSize{1040, 585};
 /// The hotspots whose slideshow has a third picture.
 constexpr std::array threePictures{Hotspot::Literacy};
 
@@ -39,7 +39,7 @@ HotspotModal& MakeHotspotModal(GameObject& canvas, std::span<const Hotspot> hots
     auto& title = MakeLabel("TitleText", header, {1200, 120}, "");
     title.SetFontSize(72);
     title.SetColor({0.2f, 0.13f, 0.05f, 1});
-    GameObject& content = MakeRect("Content", mask, PictureSize, {0, -40});
+    GameObject& content = MakeRect("Content", mask, PictureSize, {0, -20});
     for (Hotspot hotspot : hotspots) {
         GameObject& panel = MakeRect(ToString(hotspot), content, PictureSize, {0, 0});
         // Stacked in order: each picture cross-fades in over the one before it.

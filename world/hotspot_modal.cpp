@@ -116,7 +116,9 @@ Task<> HotspotModal::PlayVoiceOver(Hotspot shown, CancellationToken token) {
     AudioManager* audio = AudioManager::Instance();
     if (!audio) co_return;
     const float previous = audio->SetVolume("Music", std::min(DuckedMusicVolume, audio->GetVolume("Music")));
-    const Task<> line = audio->PlaySoundAsync(fmt::format("Hotspot{}", shown), token, 0, 0);
+    const std::string name = fmt::format("Hotspot{}", shown);
+    Log::Info(fmt::format("HotspotModal.StartModal() {}", name));
+    const Task<> line = audio->PlaySoundAsync(name, token, 0, 0);
     // Played out, stopped or missing from the scene's sounds: the music comes back in every case.
     co_await platform::core::OutcomeOf(line);
     if (AudioManager* still = AudioManager::Instance()) still->SetVolume("Music", previous);
