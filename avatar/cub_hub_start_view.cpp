@@ -1,5 +1,7 @@
 #include "avatar/cub_hub_start_view.h"
 
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "shell/find_child.h"
@@ -17,16 +19,19 @@ void CubHubStartView::Awake() {
     nameText = FindChildComponent<platform::ui::Text>(GetTransform(), "Text");
 }
 
-void CubHubStartView::OnViewOpen(ViewArgsPtr) {
-    if (!CubStore::SelectedCub()) {
-        const CubList* cubs = CubStore::Cubs();
-        if (cubs && !cubs->Empty()) {
-            CubStore::SetSelectedCub((*cubs)[0]);
-            Log::Info("CubHubStartView.OnViewOpen() selected the first cub");
-        } else {
-            Log::Warning("CubHubStartView.OnViewOpen() no cub to select");
-        }
+void CubHubStartView::SelectFirstCub(std::string_view screen) {
+    if (CubStore::SelectedCub()) return;
+    const CubList* cubs = CubStore::Cubs();
+    if (cubs && !cubs->Empty()) {
+        CubStore::SetSelectedCub((*cubs)[0]);
+        Log::Info(fmt::format("{}.OnViewOpen() selected the first cub", screen));
+    } else {
+        Log::Warning(fmt::format("{}.OnViewOpen() no cub to select", screen));
     }
+}
+
+void CubHubStartView::OnViewOpen(ViewArgsPtr) {
+    SelectFirstCub("CubHubStartView");
     const std::shared_ptr<Cub> cub = CubStore::SelectedCub();
     if (platform::ui::Text* text = nameText.Get()) text->SetText(cub ? cub->Name : "No cub");
 }

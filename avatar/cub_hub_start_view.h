@@ -4,6 +4,8 @@
 // selected cub's name; its "HubButton" opens the hub with a fade and a back action that logs
 // "CubHubStartView: back from the hub" and comes back here.
 
+#include <string_view>
+
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/ui/text.h"
@@ -15,6 +17,9 @@ class CubHubStartView : public platform::scene::Component, public IViewOpen {
 public:
     void OnViewOpen(ViewArgsPtr args) override;
     void HandleHubClick();
+    /// The developer screens' stand-in for the cub selector: selects the first cub when none is selected,
+    /// logging "{screen}.OnViewOpen() selected the first cub" (or a warning when there is none).
+    static void SelectFirstCub(std::string_view screen);
 
 protected:
     void Awake() override;

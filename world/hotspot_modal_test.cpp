@@ -122,6 +122,31 @@ protected:
         return out;
     }
 
+    /// What the cub and the backend had when a submit was about to be made.
+    struct BeforeSubmit {
+        std::int32_t visits;
+        std::size_t events;
+        std::size_t screens;
+    };
+    /// A new run in `location` with the modal of `hotspot` open and taking clicks.
+    BeforeSubmit OpenInNewRun(Location location, Hotspot hotspot) {
+        NewRunIn(location);
+        Enter();
+        Object("Player1").GetTransform().SetPosition({3, 4, 0});
+        const BeforeSubmit before{Mia().GetLocationData(location).HotspotVisitedCount(), Events().size(),
+                                  ScreensOpened().size()};
+        OpenReady(hotspot);
+        Signals();
+        return before;
+    }
+    /// Submits; the moment it did, once the confirmation sound was heard.
+    std::int64_t Submit() {
+        driver.Click(SubmitButton);
+        const std::int64_t submitted = NowMs();
+        EXPECT_THAT(PlaysSince(submitted), ElementsAre(StartsWith("0 Confirmation")));
+        return submitted;
+    }
+
     platform::ui::UiDriver driver;
     int closed = 0;
 };
@@ -329,32 +354,22 @@ TEST_F(HotspotModalTest, SubmitOpensTheHotspotsSceneCountsTheVisitAndReportsIt) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{} {}", c.location, c.hotspot));
-        NewRunIn(c.location);
-        Enter();
-        Object("Player1").GetTransform().SetPosition({3, 4, 0});
-        const std::int32_t visits = Mia().GetLocationData(c.location).HotspotVisitedCount();
-        const std::size_t eventsBefore = Events().size();
-        const std::size_t screensBefore = ScreensOpened().size();
-        OpenReady(c.hotspot);
-        Signals();
-
-        driver.Click(SubmitButton);
-        const std::int64_t submitted = NowMs();
-        EXPECT_THAT(PlaysSince(submitted), ElementsAre(StartsWith("0 Confirmation")));
+        const BeforeSubmit before = OpenInNewRun(c.location, c.hotspot);
+        Submit();
         EXPECT_FALSE(IsPlaying(fmt::format("Hotspot{}", c.hotspot)));
-        EXPECT_EQ(Mia().GetLocationData(c.location).HotspotVisitedCount(), visits + 1);
-        EXPECT_THAT(EventNames(eventsBefore), ::testing::ElementsAreArray(c.events));
+        EXPECT_EQ(Mia().GetLocationData(c.location).HotspotVisitedCount(), before.visits + 1);
+        EXPECT_THAT(EventNames(before.events), ::testing::ElementsAreArray(c.events));
         // Submitting neither closes the modal nor hands back; further clicks do nothing.
         driver.Click(SubmitButton);
         driver.Click(CloseButton);
-        EXPECT_EQ(Mia().GetLocationData(c.location).HotspotVisitedCount(), visits + 1);
+        EXPECT_EQ(Mia().GetLocationData(c.location).HotspotVisitedCount(), before.visits + 1);
         EXPECT_THAT(Signals(), IsEmpty());
         EXPECT_EQ(closed, 0);
 
         RunMs(3000);
         const auto screens = ScreensOpened();
-        ASSERT_GT(screens.size(), screensBefore);
-        EXPECT_EQ(screens[screensBefore], fmt::format("{} from {}", c.screen, SceneName));
+        ASSERT_GT(screens.size(), before.screens);
+        EXPECT_EQ(screens[before.screens], fmt::format("{} from {}", c.screen, SceneName));
         if (c.opened) {
             EXPECT_THAT(TakeCalls(), Contains(c.opened));
             // The saved position puts the avatar back on the return.
@@ -382,20 +397,11 @@ TEST_F(HotspotModalTest, AHotspotWithoutASceneLogsItsErrorCountsAndReportsNothin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{} {}", c.location, c.hotspot));
-        NewRunIn(c.location);
-        Enter();
-        const std::int32_t visits = Mia().GetLocationData(c.location).HotspotVisitedCount();
-        const std::size_t eventsBefore = Events().size();
-        const std::size_t screensBefore = ScreensOpened().size();
-        OpenReady(c.hotspot);
-        Signals();
-
-        driver.Click(SubmitButton);
-        const std::int64_t submitted = NowMs();
+        const BeforeSubmit before = OpenInNewRun(c.location, c.hotspot);
+        const std::int64_t submitted = Submit();
         EXPECT_TRUE(Logged(Error(c.error)));
-        EXPECT_THAT(PlaysSince(submitted), ElementsAre(StartsWith("0 Confirmation")));
-        EXPECT_EQ(Mia().GetLocationData(c.location).HotspotVisitedCount(), visits);
-        EXPECT_THAT(EventNames(eventsBefore), IsEmpty());
+        EXPECT_EQ(Mia().GetLocationData(c.location).HotspotVisitedCount(), before.visits);
+        EXPECT_THAT(EventNames(before.events), IsEmpty());
         // It closes as the close button does: the scene's pause ends and the caller gets the scene back.
         EXPECT_THAT(Signals(), ElementsAre(fmt::format("{} CutsceneClosed", submitted)));
         RunTo(submitted + 201);
@@ -403,7 +409,7 @@ TEST_F(HotspotModalTest, AHotspotWithoutASceneLogsItsErrorCountsAndReportsNothin
         EXPECT_EQ(closed, 1);
         EXPECT_FALSE(TheModal().IsBusy());
         RunMs(3000);
-        EXPECT_EQ(ScreensOpened().size(), screensBefore);
+        EXPECT_EQ(ScreensOpened().size(), before.screens);
         EXPECT_EQ(platform::scene::SceneManager::GetActiveScene().Name(), SceneName);
 
         // And it opens and works again.

@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "avatar/cub_hub_start_view.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/button.h"
 #include "shell/audio_manager.h"
-#include "state/cub_list.h"
-#include "state/cub_store.h"
 #include "state/log.h"
 #include "world/hotspot_modal.h"
 #include "world/location_manager.h"
@@ -27,15 +26,7 @@ void HotspotModalTestView::Awake() {
 }
 
 void HotspotModalTestView::OnViewOpen(ViewArgsPtr) {
-    if (!CubStore::SelectedCub()) {
-        const CubList* cubs = CubStore::Cubs();
-        if (cubs && !cubs->Empty()) {
-            CubStore::SetSelectedCub((*cubs)[0]);
-            Log::Info("HotspotModalTestView.OnViewOpen() selected the first cub");
-        } else {
-            Log::Warning("HotspotModalTestView.OnViewOpen() no cub to select");
-        }
-    }
+    CubHubStartView::SelectFirstCub("HotspotModalTestView");
     if (AudioManager* audio = AudioManager::Instance())
         audio->PlaySoundLoop("Music", LocationManager::MusicVolume);
 }
