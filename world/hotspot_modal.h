@@ -20,8 +20,8 @@
 // behind the location's transition, then sends "Hotspot_Opened_{0}" (for `WheresQuorble` in City after
 // "ZolbekScooter_Opened"); it neither closes nor runs the callback, the scene switch ends it. A hotspot
 // without a scene (`Sentences`, the numbered videos, a comic the location lacks) logs its error, counts
-// and reports nothing, and closes as the close button does. Clicks are taken only while not busy: from
-// the end of each pop-in to the next click.
+// and reports nothing, and closes as the close button does, not busy once hidden. Clicks are taken only
+// while not busy: from the end of each pop-in to the next click.
 
 #include <functional>
 #include <memory>
