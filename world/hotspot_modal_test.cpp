@@ -196,6 +196,18 @@ TEST_F(HotspotModalTest, MusicAlreadyBelowTheDuckingLevelStaysWhereItIs) {
     EXPECT_FLOAT_EQ(Music(), 0.1f);
 }
 
+TEST_F(HotspotModalTest, OpeningOverAnOpenModalStopsTheOldLineAndTheMusicComesBackToItsLevel) {
+    Enter();
+    OpenReady(Hotspot::Literacy);
+    RunMs(500);
+    const std::int64_t reopened = OpenReady(Hotspot::Numeracy);
+    EXPECT_FALSE(IsPlaying("HotspotLiteracy"));
+    EXPECT_TRUE(IsPlaying("HotspotNumeracy"));
+    EXPECT_FLOAT_EQ(Music(), 0.15f);
+    RunTo(reopened + 400 + LineMs + 1);
+    EXPECT_FLOAT_EQ(Music(), 0.3f);
+}
+
 TEST_F(HotspotModalTest, TheSentencesModalHasNoSubmitButtonAndTheNextOneHasItBack) {
     Enter();
     OpenReady(Hotspot::Sentences);
