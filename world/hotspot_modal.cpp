@@ -41,6 +41,7 @@ void HotspotModal::Awake() {
         for (std::size_t i = 0; i < panels->GetTransform().ChildCount(); ++i)
             panels->GetTransform().GetChild(i).GetGameObject().SetActive(false);
     lifecycle.Setup();
+    sceneOpenFailed = ViewManager::SceneOpenFailed().Subscribe(this, &HotspotModal::HandleSceneOpenFailed);
 }
 
 void HotspotModal::OnDestroy() {
@@ -198,6 +199,12 @@ void HotspotModal::Close(bool releaseBusy) {
     });
 }
 
+void HotspotModal::HandleSceneOpenFailed(std::string sceneName) {
+    if (openingScene.empty() || sceneName != openingScene) return;
+    openingScene.clear();
+    Close(true);
+}
+
 void HotspotModal::HandleSubmitClick() {
     if (lifecycle.IsBusy()) return;
     lifecycle.SetBusy(true);
@@ -214,6 +221,7 @@ void HotspotModal::HandleSubmitClick() {
     Player1::SavePosition();
     if (locationData) locationData->IncrementHotspotVisitedCount();
     const Location location = Global::CurrentLocation();
+    openingScene = scene->Key;
     if (scene->VideoArgs)
         ViewManager::OpenSceneTrans(scene->Key, std::make_shared<VideoViewArgs>(hotspot));
     else

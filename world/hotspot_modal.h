@@ -18,7 +18,8 @@
 // (0.2 s), hide the modal and run the opening's callback. Submit plays a confirmation sound, stops the
 // line, saves the avatar's position, counts the visit and opens the hotspot's scene (`GetSceneName`)
 // behind the location's transition, then sends "Hotspot_Opened_{0}" (for `WheresQuorble` in City after
-// "ZolbekScooter_Opened"); it neither closes nor runs the callback, the scene switch ends it. A hotspot
+// "ZolbekScooter_Opened"); it neither closes nor runs the callback, the scene switch ends it (a switch
+// that cannot load the scene closes the modal as the close button does). A hotspot
 // without a scene (`Sentences`, the numbered videos, a comic the location lacks) logs its error, counts
 // and reports nothing, and closes as the close button does, not busy once hidden. Clicks are taken only
 // while not busy: from the end of each pop-in to the next click.
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "platform/core/cancellation.h"
+#include "platform/core/subscription.h"
 #include "platform/core/task.h"
 #include "platform/scene/color.h"
 #include "platform/scene/component.h"
@@ -96,6 +98,8 @@ private:
     void Close(bool releaseBusy = false);
     void HandleCloseClick();
     void HandleSubmitClick();
+    /// A submitted scene that cannot load closes the modal as its close button does.
+    void HandleSceneOpenFailed(std::string sceneName);
     void CancelAudio();
 
     ModalLifecycle lifecycle;
@@ -113,6 +117,9 @@ private:
     std::vector<platform::scene::Handle<platform::ui::Image>> slides;
     std::size_t slideIndex = 0;
     platform::tween::TweenHandle tween;
+    /// The scene the last submit asked for, until the switch takes the scene away.
+    std::string openingScene;
+    platform::core::Subscription sceneOpenFailed;
 };
 
 }  // namespace Ostrevan

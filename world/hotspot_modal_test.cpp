@@ -389,9 +389,12 @@ TEST_F(HotspotModalTest, SubmitOpensTheHotspotsSceneCountsTheVisitAndReportsIt) 
             EXPECT_FLOAT_EQ(Object("Player1").GetTransform().Position().x, 3);
             EXPECT_FLOAT_EQ(Object("Player1").GetTransform().Position().y, 4);
         } else {
-            // No activity scene is built under these keys yet: the switch is logged as refused.
+            // No activity scene is built under these keys yet: the switch is logged as refused, and the
+            // modal closes as its close button does, so the child has the scene back.
             EXPECT_TRUE(LoggedStartingWith(LogLevel::Error, "ViewManager.OpenScene() "));
-            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(closed, 1);
+            EXPECT_FALSE(HotspotModal::Instance()->IsBusy());
+            EXPECT_FALSE(HotspotModal::Instance()->GetGameObject().ActiveSelf());
         }
     }
 }
