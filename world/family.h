@@ -6,14 +6,18 @@
 // A shape's table is a namespace-scope constexpr array of rows, each with a `ClassName`; the shape's
 // constructor takes `const Row&` (the rows live for the whole program, so the component keeps a
 // reference). `FamilyClasses<Shape, rows>()` makes the registry entries of the whole table, one per row,
-// and `FamilyRegistry` (family_registry.h) lists every family's entries.
+// and `FamilyRegistry` (family_registry.h) lists every family's entries. Members with a static instance
+// keep it per class name in `FamilyInstances<Shape>`.
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/core/run_context.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/handle.h"
 
 namespace Ostrevan {
 
@@ -42,5 +46,34 @@ template <class Shape, const auto& Rows>
 constexpr auto FamilyClasses(std::string_view family) {
     return detail::MakeFamilyClasses<Shape, Rows>(family, std::make_index_sequence<std::size(Rows)>{});
 }
+
+/// The static instance ("inst") of each class of a shape that registers one, by class name, in the run
+/// context; it reads as absent once its object has been removed. A second live instance of one class
+/// writes "Multiple instances detected" to the engine's error log and takes over.
+template <class Shape>
+class FamilyInstances {
+public:
+    static constexpr const char* DuplicateMessage = "Multiple instances detected";
+
+    /// The last registered instance of `className`, or none.
+    static Shape* Instance(std::string_view className) { return Slot(className).Get(); }
+    /// Registers `self` as the instance of `className`. Call from Awake.
+    static void Register(std::string_view className, Shape& self) {
+        platform::scene::Handle<Shape>& slot = Slot(className);
+        if (slot && slot.Get() != &self) platform::core::RunContext::Current().Log().Error(DuplicateMessage);
+        slot = &self;
+    }
+
+private:
+    static platform::scene::Handle<Shape>& Slot(std::string_view className) {
+        auto& byClass = platform::core::RunContext::Current().Get<FamilyInstances>().byClass;
+        for (auto& [name, instance] : byClass)
+            if (name == className) return instance;
+        return byClass.emplace_back(className, nullptr).second;
+    }
+
+    // The class names are rows' names, which live for the whole program.
+    std::vector<std::pair<std::string_view, platform::scene::Handle<Shape>>> byClass;
+};
 
 }  // namespace Ostrevan

@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <utility>
-#include <vector>
 
 #include "platform/core/delay.h"
 #include "platform/core/error.h"
-#include "platform/core/run_context.h"
 #include "platform/core/task_helpers.h"
 #include "platform/scene/game_object.h"
 #include "shell/audio_manager.h"
@@ -127,17 +125,6 @@ constexpr std::array<HostRow, 7> rows{{
 
 constexpr auto classes = FamilyClasses<HostCharacter, rows>("HostCharacter");
 
-/// Each host class's registered instance, kept for the run.
-struct HostInstances {
-    std::vector<std::pair<std::string_view, platform::scene::Handle<HostCharacter>>> byClass;
-
-    platform::scene::Handle<HostCharacter>& Slot(std::string_view className) {
-        for (auto& [name, host] : byClass)
-            if (name == className) return host;
-        return byClass.emplace_back(className, nullptr).second;
-    }
-};
-
 Task<> PlayOnAudioManager(std::string soundName, CancellationToken token) {
     AudioManager* audio = AudioManager::Instance();
     if (!audio)
@@ -157,15 +144,11 @@ std::span<const FamilyClass> HostCharacter::Classes() {
 }
 
 HostCharacter* HostCharacter::Instance(std::string_view className) {
-    return platform::core::RunContext::Current().Get<HostInstances>().Slot(className).Get();
+    return FamilyInstances<HostCharacter>::Instance(className);
 }
 
 void HostCharacter::Awake() {
-    platform::scene::Handle<HostCharacter>& slot =
-        platform::core::RunContext::Current().Get<HostInstances>().Slot(row.ClassName);
-    if (slot && slot.Get() != this)
-        platform::core::RunContext::Current().Log().Error("Multiple instances detected");
-    slot = this;
+    FamilyInstances<HostCharacter>::Register(row.ClassName, *this);
 
     skeleton = GetComponent<platform::anim::SkeletonRenderer>();
     if (!skeleton) Log::Error(fmt::format("{}.Awake() no skeleton for {}", row.ClassName, row.SkeletonField));
