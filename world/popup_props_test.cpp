@@ -19,6 +19,11 @@
 #include "world/testing/props.h"
 
 namespace Ostrevan {
+
+void PrintTo(const PopupPropRow& row, std::ostream* os) {
+    *os << row.ClassName;
+}
+
 namespace {
 
 using platform::anim::SkeletonRenderer;

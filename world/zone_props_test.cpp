@@ -21,6 +21,11 @@
 #include "world/tripwire.h"
 
 namespace Ostrevan {
+
+void PrintTo(const ZonePropRow& row, std::ostream* os) {
+    *os << row.ClassName;
+}
+
 namespace {
 
 using platform::anim::SkeletonRenderer;
@@ -347,6 +352,33 @@ TEST_F(ZonePropTest, ASnapWithoutASoundServiceIsLogged) {
     EXPECT_TRUE(
         Logged(Error("Ostrevan::Serengeti::Crocodile.PlayCrocOpenSound() no audio for CrocodileOpen")));
     EXPECT_TRUE(Exceptions().empty());
+}
+
+// ---- the scene part ----
+
+TEST_F(ZonePropTest, ThePartNamesThePropItsSkeletonChildrenAndItsZoneAndLogsAClassOfNoPropFamily) {
+    GameObject& stumps = Scenes::MakeProp(nullptr, "Ostrevan::Rainforest::FieldStumps", {3, 4, 0});
+    EXPECT_EQ(stumps.Name(), "FieldStumps");
+    EXPECT_EQ(stumps.GetTransform().Position(), (platform::scene::Vector3{3, 4, 0}));
+    for (const char* child : {"Stump1", "Stump2", "Stump3"}) {
+        const auto* holder = stumps.GetTransform().Find(child);
+        ASSERT_NE(holder, nullptr) << child;
+        EXPECT_NE(holder->GetGameObject().GetComponent<WorldSkeleton>(), nullptr) << child;
+    }
+    EXPECT_EQ(stumps.GetComponent<WorldSkeleton>(), nullptr) << "the stumps' own object draws nothing";
+    const auto* zone = stumps.GetTransform().Find("Tripwire");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_NE(zone->GetGameObject().GetComponent<Tripwire>(), nullptr);
+
+    GameObject& parent = GameObject::Create("Props");
+    GameObject& snowmen = Scenes::MakeProp(&parent, "Ostrevan::Arctic::Snowmen", Here);
+    EXPECT_EQ(snowmen.Parent(), &parent);
+    EXPECT_NE(snowmen.GetTransform().Find("Snowmen"), nullptr);
+
+    GameObject& stray = Scenes::MakeProp(nullptr, "Ostrevan::City::Police", Here);
+    EXPECT_TRUE(Logged(Error("MakeProp() no prop class Ostrevan::City::Police")));
+    EXPECT_EQ(stray.GetComponent<SkeletonRenderer>(), nullptr);
+    EXPECT_EQ(stray.ChildCount(), 0u) << "the object stands bare";
 }
 
 // ---- the table ----
