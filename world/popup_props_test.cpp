@@ -32,13 +32,6 @@ using platform::scene::GameObject;
 using testing_support::Error;
 using testing_support::NowMs;
 
-const PopupPropRow& TableRow(std::string_view className) {
-    for (const PopupPropRow& row : PopupProp::Rows())
-        if (row.ClassName == className) return row;
-    ADD_FAILURE() << "no row " << className;
-    return PopupProp::Rows().front();
-}
-
 class PopupPropTest : public world_testing::PropTest {
 protected:
     /// The prop of `className` as the scene part builds it, at the origin, through its first frame.
@@ -75,7 +68,7 @@ protected:
         PopupPropTest::SetUp();
         Build(GetParam().ClassName);
     }
-    const PopupPropRow& Row() const { return TableRow(GetParam().ClassName); }
+    const PopupPropRow& Row() const { return world_testing::TableRow<PopupProp>(GetParam().ClassName); }
 };
 
 TEST_P(EveryPopupProp, GoesInAsTheAvatarComesAndOutAsItGoesRestingInTheLastPoseOfEach) {
@@ -119,13 +112,8 @@ TEST_P(EveryPopupProp, GoesInAsTheAvatarComesAndOutAsItGoesRestingInTheLastPoseO
     EXPECT_EQ(NewErrors(), std::vector<std::string>{});
 }
 
-std::string RowName(const ::testing::TestParamInfo<PopupPropRow>& info) {
-    std::string name(info.param.ClassName.substr(sizeof("Ostrevan::") - 1));
-    std::erase(name, ':');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, EveryPopupProp, ::testing::ValuesIn(PopupProp::Rows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, EveryPopupProp, ::testing::ValuesIn(PopupProp::Rows()),
+                         world_testing::RowName<PopupPropRow>);
 
 // ---- the seal ----
 
@@ -242,14 +230,14 @@ protected:
 };
 
 TEST_F(PopupPropScenes, MissingSkinsSkeletonsAndAnimationsAreLoggedAndNeverThrow) {
-    BuildByHand(TableRow("Ostrevan::Arctic::Seal"), "OneSkinSeal");
+    BuildByHand(world_testing::TableRow<PopupProp>("Ostrevan::Arctic::Seal"), "OneSkinSeal");
     MoveAvatar(Here);
     EXPECT_TRUE(Logged(Error("Ostrevan::Arctic::Seal has 1 skins, needs more than 1")));
     EXPECT_EQ(prop->SkinIndex(), std::nullopt);
     EXPECT_EQ(Track(), "buildIn once") << "the seal still comes in, in the skin it wears";
     MoveAvatar(Away);
 
-    BuildByHand(TableRow("Ostrevan::Arctic::Seal"), "MuteSeal");
+    BuildByHand(world_testing::TableRow<PopupProp>("Ostrevan::Arctic::Seal"), "MuteSeal");
     EXPECT_TRUE(Logged(Error("Ostrevan::Arctic::Seal no animation buildOut on MuteSeal")));
     MoveAvatar(Here);
     EXPECT_TRUE(Logged(Error("Ostrevan::Arctic::Seal no animation buildIn on MuteSeal")));
@@ -273,13 +261,7 @@ TEST_F(PopupPropScenes, MissingSkinsSkeletonsAndAnimationsAreLoggedAndNeverThrow
 TEST_F(PopupPropTest, EveryRowIsRegisteredWithItsFieldsInRangeAndItsAssetsShipped) {
     for (const PopupPropRow& row : PopupProp::Rows()) {
         SCOPED_TRACE(std::string(row.ClassName));
-        const FamilyClass* entry = FamilyRegistry::Find(row.ClassName);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Family, "PopupProp");
-        auto& object = GameObject::Create("Prop", nullptr, false);
-        auto* attached = dynamic_cast<PopupProp*>(&entry->Add(object));
-        ASSERT_NE(attached, nullptr);
-        EXPECT_EQ(&attached->Row(), &row);
+        world_testing::ExpectRegisteredWithItsRow<PopupProp>(row, "PopupProp");
         EXPECT_TRUE(row.ClassName.starts_with("Ostrevan::" + std::string(NameOf(row.Location)) + "::"));
         EXPECT_FALSE(row.SkeletonField.empty());
         EXPECT_FALSE(row.In.empty());

@@ -107,13 +107,7 @@ TEST_F(RandomTreeSkins, FewerSkinsAreDrawnAmongThoseThereAreAndTheSlotsGoBackToT
 TEST_F(RandomTreeSkins, TheRowIsRegisteredAndItsSkeletonShipsWithEnoughSkins) {
     ASSERT_EQ(RandomTreeSkin::Rows().size(), 1u);
     const RandomTreeSkinRow& row = RandomTreeSkin::Rows().front();
-    const FamilyClass* entry = FamilyRegistry::Find(row.ClassName);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Family, "RandomTreeSkin");
-    auto& object = GameObject::Create("Tree", nullptr, false);
-    auto* attached = dynamic_cast<RandomTreeSkin*>(&entry->Add(object));
-    ASSERT_NE(attached, nullptr);
-    EXPECT_EQ(&attached->Row(), &row);
+    world_testing::ExpectRegisteredWithItsRow<RandomTreeSkin>(row, "RandomTreeSkin");
     EXPECT_EQ(row.ClassName, "Ostrevan::RandomTreeSkin") << "in no location's namespace";
 
     // The trees are built-in content, so any location's scene can plant them.

@@ -36,13 +36,6 @@ using testing_support::Error;
 using testing_support::LogLevel;
 using testing_support::NowMs;
 
-const ZonePropRow& TableRow(std::string_view className) {
-    for (const ZonePropRow& row : ZoneProp::Rows())
-        if (row.ClassName == className) return row;
-    ADD_FAILURE() << "no row " << className;
-    return ZoneProp::Rows().front();
-}
-
 class ZonePropTest : public world_testing::PropTest {
 protected:
     /// The prop of `className` as the scene part builds it, at the origin, through its first frame.
@@ -81,7 +74,7 @@ protected:
         ZonePropTest::SetUp();
         Build(GetParam().ClassName);
     }
-    const ZonePropRow& Row() const { return TableRow(GetParam().ClassName); }
+    const ZonePropRow& Row() const { return world_testing::TableRow<ZoneProp>(GetParam().ClassName); }
 };
 
 TEST_P(EveryZoneProp, TheEventRepeatsWhileTheAvatarStaysAndLeavingLetsItFinishBeforeTheIdle) {
@@ -159,13 +152,8 @@ TEST_P(EveryZoneProp, OnlyTheRowsThatRegisterAnInstanceHaveOne) {
     EXPECT_EQ(ZoneProp::Instance(row.ClassName), nullptr) << "a removed instance reads as absent";
 }
 
-std::string RowName(const ::testing::TestParamInfo<ZonePropRow>& info) {
-    std::string name(info.param.ClassName.substr(sizeof("Ostrevan::") - 1));
-    std::erase(name, ':');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, EveryZoneProp, ::testing::ValuesIn(ZoneProp::Rows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, EveryZoneProp, ::testing::ValuesIn(ZoneProp::Rows()),
+                         world_testing::RowName<ZonePropRow>);
 
 // ---- the crocodiles' snap ----
 
@@ -282,7 +270,7 @@ protected:
 };
 
 TEST_F(ZonePropVariants, TheMiddleStumpPacesTheCycleAndTheOuterOnesIdleBetween) {
-    BuildByHand(TableRow("Ostrevan::Rainforest::FieldStumps"),
+    BuildByHand(world_testing::TableRow<ZoneProp>("Ostrevan::Rainforest::FieldStumps"),
                 {{"Stump1", "RainforestStump"}, {"Stump2", "SlowStump"}, {"Stump3", "RainforestStump"}});
     const std::int64_t outerMs = DurationMs(Skeleton(0), "Event");
     MoveAvatar(Here);
@@ -323,18 +311,18 @@ TEST_F(ZonePropVariants, AListOfTwoNamesPlaysThemInTurnAndKeepsItsPlaceAcrossVis
 }
 
 TEST_F(ZonePropVariants, MissingSceneDataIsLoggedAndNeverThrows) {
-    BuildByHand(TableRow("Ostrevan::Arctic::Snowmen"), {}, false);
+    BuildByHand(world_testing::TableRow<ZoneProp>("Ostrevan::Arctic::Snowmen"), {}, false);
     EXPECT_TRUE(Logged(Error("Ostrevan::Arctic::Snowmen.Awake() no skeleton for snowmen")));
     EXPECT_TRUE(Logged(Error("Ostrevan::Arctic::Snowmen.Awake() no zone Tripwire")));
 
-    BuildByHand(TableRow("Ostrevan::City::Duck"), {});
+    BuildByHand(world_testing::TableRow<ZoneProp>("Ostrevan::City::Duck"), {});
     EXPECT_TRUE(Logged(Error("Ostrevan::City::Duck.Awake() no skeleton for duck")));
     MoveAvatar(Here);
     EXPECT_TRUE(prop->InZone());
     EXPECT_FALSE(prop->IsAnimating()) << "nothing plays, so nothing waits for a completion";
     MoveAvatar(Away);
 
-    BuildByHand(TableRow("Ostrevan::City::Duck"), {{"", "NoEvent"}});
+    BuildByHand(world_testing::TableRow<ZoneProp>("Ostrevan::City::Duck"), {{"", "NoEvent"}});
     MoveAvatar(Here);
     EXPECT_TRUE(Logged(Error("Ostrevan::City::Duck no animation buildEvent on NoEvent")));
     EXPECT_EQ(Tracks(), All("buildIdle looping"));
@@ -388,13 +376,7 @@ TEST_F(ZonePropTest, EveryRowIsRegisteredWithItsFieldsInRangeAndItsAssetsShipped
     for (const ZonePropRow& row : ZoneProp::Rows()) {
         SCOPED_TRACE(std::string(row.ClassName));
         EXPECT_TRUE(names.insert(row.ClassName).second);
-        const FamilyClass* entry = FamilyRegistry::Find(row.ClassName);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Family, "ZoneProp");
-        auto& object = GameObject::Create("Prop", nullptr, false);
-        auto* attached = dynamic_cast<ZoneProp*>(&entry->Add(object));
-        ASSERT_NE(attached, nullptr);
-        EXPECT_EQ(&attached->Row(), &row);
+        world_testing::ExpectRegisteredWithItsRow<ZoneProp>(row, "ZoneProp");
         EXPECT_TRUE(row.ClassName.starts_with(fmt::format("Ostrevan::{}::", NameOf(row.Location))));
 
         ASSERT_GE(row.SkeletonCount, 1u);
