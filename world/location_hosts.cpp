@@ -159,14 +159,7 @@ void HostCharacter::Awake() {
         Log::Error(fmt::format("{}.Awake() no zone", row.ClassName));
         return;
     }
-    // The zone may outlive this component on its own object; its actions check that the host is there.
-    const platform::scene::Handle<HostCharacter> self(this);
-    zone->OnPlayerEnter = [self] {
-        if (HostCharacter* host = self.Get()) host->HandlePlayerEnter();
-    };
-    zone->OnPlayerExit = [self] {
-        if (HostCharacter* host = self.Get()) host->HandlePlayerExit();
-    };
+    zone->Listen(*this, &HostCharacter::HandlePlayerEnter, &HostCharacter::HandlePlayerExit);
 }
 
 void HostCharacter::Start() {

@@ -8,6 +8,7 @@
 
 #include "platform/physics/contact_handlers.h"
 #include "platform/scene/component.h"
+#include "platform/scene/handle.h"
 
 namespace Ostrevan {
 
@@ -15,6 +16,19 @@ class Tripwire : public platform::scene::Component, public platform::physics::IT
 public:
     std::function<void()> OnPlayerEnter;
     std::function<void()> OnPlayerExit;
+
+    /// Assigns both actions to `owner`'s handlers, replacing the earlier listener. The zone may outlive
+    /// its owner on an object of its own, so the actions do nothing once the owner has been removed.
+    template <class Owner>
+    void Listen(Owner& owner, void (Owner::*enter)(), void (Owner::*exit)()) {
+        const platform::scene::Handle<Owner> self(&owner);
+        OnPlayerEnter = [self, enter] {
+            if (Owner* alive = self.Get()) (alive->*enter)();
+        };
+        OnPlayerExit = [self, exit] {
+            if (Owner* alive = self.Get()) (alive->*exit)();
+        };
+    }
 
 protected:
     void Awake() override;

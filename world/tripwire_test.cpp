@@ -86,5 +86,30 @@ TEST_F(Tripwires, ANewAssignmentReplacesTheListenerAndNoneIsSkipped) {
     EXPECT_THAT(Exceptions(), IsEmpty());
 }
 
+/// A zone's owner on an object of its own, tracing what its zone tells it.
+class ZoneOwner : public platform::scene::Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    void HandleEnter() { trace->push_back("owner enter"); }
+    void HandleExit() { trace->push_back("owner exit"); }
+};
+
+TEST_F(Tripwires, AnOwnersListenerReachesItUntilItIsRemovedAndThenDoesNothing) {
+    GameObject& ownerObject = GameObject::Create("Owner");
+    auto& owner = ownerObject.AddComponent<ZoneOwner>();
+    owner.trace = &trace;
+    zone->Listen(owner, &ZoneOwner::HandleEnter, &ZoneOwner::HandleExit);
+    MoveTo(*avatar, {0, 0, 0});
+    MoveTo(*avatar, Away);
+    EXPECT_THAT(Take(), ElementsAre("owner enter", "owner exit"));
+
+    platform::scene::Destroy(ownerObject);
+    RunFrames(1);
+    MoveTo(*avatar, {0, 0, 0});
+    MoveTo(*avatar, Away);
+    EXPECT_THAT(Take(), IsEmpty()) << "the zone outlives its owner quietly";
+    EXPECT_THAT(Exceptions(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Ostrevan

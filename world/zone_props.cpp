@@ -149,14 +149,7 @@ void ZoneProp::Awake() {
         Log::Error(fmt::format("{}.Awake() no zone {}", row.ClassName, ZoneName));
         return;
     }
-    // The zone may outlive this component on its own object; its actions check that the prop is there.
-    const platform::scene::Handle<ZoneProp> self(this);
-    zone->OnPlayerEnter = [self] {
-        if (ZoneProp* prop = self.Get()) prop->HandlePlayerEnter();
-    };
-    zone->OnPlayerExit = [self] {
-        if (ZoneProp* prop = self.Get()) prop->HandlePlayerExit();
-    };
+    zone->Listen(*this, &ZoneProp::HandlePlayerEnter, &ZoneProp::HandlePlayerExit);
 }
 
 void ZoneProp::Start() {
