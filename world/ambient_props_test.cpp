@@ -37,6 +37,7 @@
 #include "world/location_manager.h"
 #include "world/player1.h"
 #include "world/testing/bodies.h"
+#include "world/testing/props.h"
 #include "world/tripwire.h"
 
 namespace Ostrevan {
@@ -502,10 +503,7 @@ class PropAssets : public testing_support::BenchTest {
 protected:
     /// The manifest of the content that holds a location's scene.
     static platform::content::Manifest ManifestOf(Location location) {
-        const std::string label =
-            location == Location::Rainforest ? "Builtin" : std::string(NameOf(location)) + "All";
-        return platform::content::Manifest::Load(testing_support::SourceRoot() / "assets" / label /
-                                                 "manifest.json");
+        return world_testing::LocationManifest(location);
     }
     static const platform::content::SkeletonAsset* SkeletonIn(const platform::content::Manifest& manifest,
                                                               std::string_view name) {

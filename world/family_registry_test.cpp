@@ -15,6 +15,9 @@
 #include "world/ambient_props.h"
 #include "world/contact_prop.h"
 #include "world/location_manager.h"
+#include "world/popup_props.h"
+#include "world/random_tree_skin.h"
+#include "world/zone_props.h"
 
 namespace Ostrevan {
 namespace {
@@ -130,6 +133,45 @@ TEST_F(FamilyTables, AmbienceLoopsGoWithASkeletonAndDuckingWithASoundAndOneFoots
                             [](const auto& row) { return row.RegistersInstance; }),
               1)
         << "the registering areas share one instance";
+}
+
+TEST_F(FamilyTables, ZonePropsHaveOneToThreeSkeletonsAPacerAmongThemAndASnapWithItsDelay) {
+    CheckTable<ZoneProp>(ZoneProp::Rows(), "ZoneProp");
+    for (const ZonePropRow& row : ZoneProp::Rows()) {
+        SCOPED_TRACE(std::string(row.ClassName));
+        ASSERT_GE(row.SkeletonCount, 1u);
+        ASSERT_LE(row.SkeletonCount, row.Skeletons.size());
+        EXPECT_LT(row.Pacer, row.SkeletonCount);
+        ASSERT_GE(row.EventCount, 1u);
+        ASSERT_LE(row.EventCount, row.EventAnimations.size());
+        if (row.FixedName) {
+            EXPECT_EQ(row.EventCount, 1u) << "a fixed name has no list";
+        }
+        EXPECT_EQ(row.SnapSound.empty(), row.SnapDelayMs == 0);
+        std::set<std::string_view> holders;
+        for (const ZonePropSkeleton& skeleton : row.SkeletonList()) {
+            EXPECT_FALSE(skeleton.Field.empty());
+            EXPECT_TRUE(holders.insert(skeleton.Child).second) << "two skeletons on one object";
+        }
+    }
+}
+
+TEST_F(FamilyTables, PopupPropsGoInAndOutAndATauntLoopHasItsIdle) {
+    CheckTable<PopupProp>(PopupProp::Rows(), "PopupProp");
+    for (const PopupPropRow& row : PopupProp::Rows()) {
+        SCOPED_TRACE(std::string(row.ClassName));
+        EXPECT_FALSE(row.SkeletonField.empty());
+        EXPECT_FALSE(row.In.empty());
+        EXPECT_FALSE(row.Out.empty());
+        EXPECT_EQ(row.Taunt.empty(), row.TauntIdle.empty());
+        EXPECT_GE(row.MaxTauntDelaySeconds, 0);
+    }
+}
+
+TEST_F(FamilyTables, TheTreeDrawsAmongTheFirstSixSkins) {
+    CheckTable<RandomTreeSkin>(RandomTreeSkin::Rows(), "RandomTreeSkin");
+    for (const RandomTreeSkinRow& row : RandomTreeSkin::Rows())
+        EXPECT_EQ(row.SkinChoices, 6) << row.ClassName;
 }
 
 }  // namespace

@@ -256,21 +256,11 @@ TEST_F(PopupPropScenes, MissingSkinsSkeletonsAndAnimationsAreLoggedAndNeverThrow
     EXPECT_TRUE(Exceptions().empty());
 }
 
-// ---- the table ----
+// ---- the shipped manifests ----
 
-TEST_F(PopupPropTest, EveryRowIsRegisteredWithItsFieldsInRangeAndItsAssetsShipped) {
+TEST_F(PopupPropTest, EverySkeletonOfTheRowsHasTheirAnimationsAndTheSkinsTheyDrawFrom) {
     for (const PopupPropRow& row : PopupProp::Rows()) {
         SCOPED_TRACE(std::string(row.ClassName));
-        world_testing::ExpectRegisteredWithItsRow<PopupProp>(row, "PopupProp");
-        EXPECT_TRUE(row.ClassName.starts_with("Ostrevan::" + std::string(NameOf(row.Location)) + "::"));
-        EXPECT_FALSE(row.SkeletonField.empty());
-        EXPECT_FALSE(row.In.empty());
-        EXPECT_FALSE(row.Out.empty());
-        EXPECT_EQ(row.Taunt.empty(), row.TauntIdle.empty());
-        EXPECT_GE(row.MaxTauntDelaySeconds, 0);
-
-        // The asset contract: the skeleton with every animation the row sets and the skins it draws from,
-        // in the manifest of the row's location.
         const platform::content::Manifest manifest = world_testing::LocationManifest(row.Location);
         const auto skeleton = manifest.Skeletons.find(row.SkeletonName);
         ASSERT_NE(skeleton, manifest.Skeletons.end()) << row.SkeletonName << " in " << manifest.Label;
@@ -282,7 +272,6 @@ TEST_F(PopupPropTest, EveryRowIsRegisteredWithItsFieldsInRangeAndItsAssetsShippe
             EXPECT_GE(skeleton->second.Skins.size(), 2u) << "a skin besides the first to draw";
         }
     }
-    EXPECT_EQ(PopupProp::Classes().size(), PopupProp::Rows().size());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace Ostrevan {
 namespace {
 
 constexpr std::array<RandomTreeSkinRow, 1> rows{{
-    {"Ostrevan::RandomTreeSkin", "tree", "RainforestTree", 6},
+    {"Ostrevan::RandomTreeSkin", std::nullopt, "tree", "RainforestTree", 6},
 }};
 
 constexpr auto classes = FamilyClasses<RandomTreeSkin, rows>("RandomTreeSkin");

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/scene/component.h"
+#include "state/enums.h"
 #include "world/family.h"
 
 namespace Ostrevan {
@@ -17,6 +18,8 @@ namespace Ostrevan {
 struct RandomTreeSkinRow {
     /// "Ostrevan::{Class}".
     std::string_view ClassName;
+    /// None: the class sits in no location's namespace.
+    std::optional<Ostrevan::Location> Location;
     /// The class's name for its skeleton ("tree"), used in its messages.
     std::string_view SkeletonField;
     /// The skeleton asset the scene gives the tree.

@@ -104,18 +104,14 @@ TEST_F(RandomTreeSkins, FewerSkinsAreDrawnAmongThoseThereAreAndTheSlotsGoBackToT
     EXPECT_TRUE(Exceptions().empty());
 }
 
-TEST_F(RandomTreeSkins, TheRowIsRegisteredAndItsSkeletonShipsWithEnoughSkins) {
-    ASSERT_EQ(RandomTreeSkin::Rows().size(), 1u);
+TEST_F(RandomTreeSkins, TheTreesSkeletonShipsWithTheSkinsItDrawsFrom) {
     const RandomTreeSkinRow& row = RandomTreeSkin::Rows().front();
-    world_testing::ExpectRegisteredWithItsRow<RandomTreeSkin>(row, "RandomTreeSkin");
-    EXPECT_EQ(row.ClassName, "Ostrevan::RandomTreeSkin") << "in no location's namespace";
 
     // The trees are built-in content, so any location's scene can plant them.
     const platform::content::Manifest manifest = world_testing::LocationManifest(Location::Rainforest);
     const auto skeleton = manifest.Skeletons.find(row.SkeletonName);
     ASSERT_NE(skeleton, manifest.Skeletons.end()) << row.SkeletonName << " in " << manifest.Label;
     EXPECT_GE(skeleton->second.Skins.size(), static_cast<std::size_t>(row.SkinChoices));
-    EXPECT_EQ(row.SkinChoices, 6);
 }
 
 }  // namespace

@@ -6,10 +6,8 @@
 
 #include "world/zone_props.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -369,33 +367,11 @@ TEST_F(ZonePropTest, ThePartNamesThePropItsSkeletonChildrenAndItsZoneAndLogsACla
     EXPECT_EQ(stray.ChildCount(), 0u) << "the object stands bare";
 }
 
-// ---- the table ----
+// ---- the shipped manifests ----
 
-TEST_F(ZonePropTest, EveryRowIsRegisteredWithItsFieldsInRangeAndItsAssetsShipped) {
-    std::set<std::string_view> names;
+TEST_F(ZonePropTest, EverySkeletonAnimationAndSoundOfTheRowsIsInTheirLocationsManifest) {
     for (const ZonePropRow& row : ZoneProp::Rows()) {
         SCOPED_TRACE(std::string(row.ClassName));
-        EXPECT_TRUE(names.insert(row.ClassName).second);
-        world_testing::ExpectRegisteredWithItsRow<ZoneProp>(row, "ZoneProp");
-        EXPECT_TRUE(row.ClassName.starts_with(fmt::format("Ostrevan::{}::", NameOf(row.Location))));
-
-        ASSERT_GE(row.SkeletonCount, 1u);
-        ASSERT_LE(row.SkeletonCount, row.Skeletons.size());
-        EXPECT_LT(row.Pacer, row.SkeletonCount);
-        ASSERT_GE(row.EventCount, 1u);
-        ASSERT_LE(row.EventCount, row.EventAnimations.size());
-        if (row.FixedName) {
-            EXPECT_EQ(row.EventCount, 1u) << "a fixed name has no list";
-        }
-        EXPECT_EQ(row.SnapSound.empty(), row.SnapDelayMs == 0);
-        std::set<std::string_view> children;
-        for (const ZonePropSkeleton& skeleton : row.SkeletonList()) {
-            EXPECT_FALSE(skeleton.Field.empty());
-            EXPECT_TRUE(children.insert(skeleton.Child).second) << "two skeletons on one object";
-        }
-
-        // The asset contract: the skeleton and every animation the row sets, and its sound, in the
-        // manifest of the row's location.
         const platform::content::Manifest manifest = world_testing::LocationManifest(row.Location);
         const auto skeleton = manifest.Skeletons.find(row.SkeletonName);
         ASSERT_NE(skeleton, manifest.Skeletons.end()) << row.SkeletonName << " in " << manifest.Label;
@@ -409,7 +385,6 @@ TEST_F(ZonePropTest, EveryRowIsRegisteredWithItsFieldsInRangeAndItsAssetsShipped
             EXPECT_EQ(sound->second.Kind, platform::content::SoundKind::Effect);
         }
     }
-    EXPECT_EQ(ZoneProp::Classes().size(), ZoneProp::Rows().size());
 }
 
 }  // namespace

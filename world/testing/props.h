@@ -20,7 +20,6 @@
 #include "shell/audio_manager.h"
 #include "state/catalogues/location_meta.h"
 #include "tests/support/test_bench.h"
-#include "world/family_registry.h"
 #include "world/testing/bodies.h"
 
 namespace Ostrevan::world_testing {
@@ -48,18 +47,6 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     std::string name(info.param.ClassName.substr(info.param.ClassName.find("::") + 2));
     std::erase(name, ':');
     return name;
-}
-
-/// The row is registered in `family` under its class name and its entry attaches this very row.
-template <class Shape, class Row>
-void ExpectRegisteredWithItsRow(const Row& row, std::string_view family) {
-    const FamilyClass* entry = FamilyRegistry::Find(row.ClassName);
-    ASSERT_NE(entry, nullptr) << row.ClassName;
-    EXPECT_EQ(entry->Family, family);
-    auto& object = platform::scene::GameObject::Create("Prop", nullptr, false);
-    const auto* attached = dynamic_cast<Shape*>(&entry->Add(object));
-    ASSERT_NE(attached, nullptr) << row.ClassName;
-    EXPECT_EQ(&attached->Row(), &row);
 }
 
 class PropTest : public testing_support::SceneTestBase {
