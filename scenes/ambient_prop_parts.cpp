@@ -1,19 +1,14 @@
 #include "scenes/ambient_prop_parts.h"
 
-#include <fmt/format.h>
-
-#include <span>
 #include <string>
 
 #include "platform/anim/skeleton_renderer.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
-#include "platform/physics/box_collider_2d.h"
 #include "platform/physics/circle_collider_2d.h"
 #include "platform/scene/sprite_renderer.h"
-#include "state/log.h"
+#include "scenes/prop_part.h"
 #include "world/ambient_props.h"
-#include "world/family_registry.h"
 #include "world/tripwire.h"
 
 namespace Ostrevan::Scenes {
@@ -22,31 +17,6 @@ namespace {
 using platform::scene::GameObject;
 using platform::scene::Vector2;
 using platform::scene::Vector3;
-
-/// The prop's object at `position`, named like the class's last segment; when `className` is a row of
-/// `rows`, `fill(object, row)` gives it its parts and the class is attached. Otherwise logged for `part`.
-template <class Row, class Fill>
-GameObject& MakeProp(std::span<const Row> rows, std::string_view className, std::string_view part,
-                     Vector3 position, Fill fill) {
-    const std::size_t last = className.rfind("::");
-    GameObject& object = GameObject::Create(
-        std::string(last == std::string_view::npos ? className : className.substr(last + 2)));
-    object.GetTransform().SetPosition(position);
-    for (const Row& row : rows)
-        if (row.ClassName == className) {
-            fill(object, row);
-            FamilyRegistry::AddComponent(object, className);
-            return object;
-        }
-    Log::Error(fmt::format("{}() no class {}", part, className));
-    return object;
-}
-
-void AddTrigger(GameObject& object, Vector2 size) {
-    auto& trigger = object.AddComponent<platform::physics::BoxCollider2D>();
-    trigger.Size = size;
-    trigger.IsTrigger = true;
-}
 
 /// A source that loops `clip` from the moment the scene starts, at `volume`.
 void AddLoopingSource(GameObject& object, std::string_view clip, float volume) {
@@ -60,8 +30,8 @@ void AddLoopingSource(GameObject& object, std::string_view clip, float volume) {
 }  // namespace
 
 GameObject& MakeInsectSwarm(std::string_view className, Vector3 position) {
-    return MakeProp(
-        InsectSwarm::Rows(), className, "MakeInsectSwarm", position,
+    return MakePropOf(
+        InsectSwarm::Rows(), className, "MakeInsectSwarm", nullptr, position,
         [](GameObject& swarm, const InsectSwarmRow& row) {
             // Quiet until the avatar reaches the crossing that wakes the swarm.
             AddLoopingSource(GameObject::Create(std::string(row.AudioChild), &swarm), row.SwarmClip,
@@ -83,32 +53,32 @@ GameObject& MakeInsectSwarm(std::string_view className, Vector3 position) {
 }
 
 GameObject& MakeTimedTrain(std::string_view className, Vector3 position) {
-    return MakeProp(TimedTrain::Rows(), className, "MakeTimedTrain", position,
-                    [](GameObject& train, const TimedTrainRow& row) {
-                        train.GetTransform().SetLocalScale({TrainScale, TrainScale, 1});
-                        AddTrigger(train, {40, 40});
-                        GameObject& carriages = GameObject::Create(std::string(row.CarriagesName), &train);
-                        auto& sprite = carriages.AddComponent<platform::scene::SpriteRenderer>();
-                        sprite.SetSprite(row.CarriagesSprite);
-                        sprite.SetSortingOrder(6);
-                    });
+    return MakePropOf(TimedTrain::Rows(), className, "MakeTimedTrain", nullptr, position,
+                      [](GameObject& train, const TimedTrainRow& row) {
+                          train.GetTransform().SetLocalScale({TrainScale, TrainScale, 1});
+                          AddPropTrigger(train, {40, 40});
+                          GameObject& carriages = GameObject::Create(std::string(row.CarriagesName), &train);
+                          auto& sprite = carriages.AddComponent<platform::scene::SpriteRenderer>();
+                          sprite.SetSprite(row.CarriagesSprite);
+                          sprite.SetSortingOrder(6);
+                      });
 }
 
 GameObject& MakeAmbience(std::string_view className, Vector3 position) {
-    return MakeProp(Ambience::Rows(), className, "MakeAmbience", position,
-                    [](GameObject& prop, const AmbienceRow& row) {
-                        if (!row.Skeleton.empty()) {
-                            prop.AddComponent<platform::anim::WorldSkeleton>(row.Skeleton).SortingOrder = 6;
-                            AddTrigger(prop, {3, 3});
-                        }
-                        if (!row.Clip.empty())
-                            AddLoopingSource(prop, row.Clip, row.Ducking ? row.Ducking->Closed : 1);
-                    });
+    return MakePropOf(Ambience::Rows(), className, "MakeAmbience", nullptr, position,
+                      [](GameObject& prop, const AmbienceRow& row) {
+                          if (!row.Skeleton.empty()) {
+                              prop.AddComponent<platform::anim::WorldSkeleton>(row.Skeleton).SortingOrder = 6;
+                              AddPropTrigger(prop, {3, 3});
+                          }
+                          if (!row.Clip.empty())
+                              AddLoopingSource(prop, row.Clip, row.Ducking ? row.Ducking->Closed : 1);
+                      });
 }
 
 GameObject& MakeFootstepArea(std::string_view className, Vector3 position, Vector2 size) {
-    return MakeProp(FootstepArea::Rows(), className, "MakeFootstepArea", position,
-                    [size](GameObject& area, const FootstepAreaRow&) { AddTrigger(area, size); });
+    return MakePropOf(FootstepArea::Rows(), className, "MakeFootstepArea", nullptr, position,
+                      [size](GameObject& area, const FootstepAreaRow&) { AddPropTrigger(area, size); });
 }
 
 }  // namespace Ostrevan::Scenes

@@ -19,7 +19,7 @@ inline constexpr float PopupTriggerSize = 4;
 inline constexpr float StumpSpacing = 2;
 
 /// The prop of class `className` under `parent` (none: at the root) at world `position`. A class of none
-/// of these families is logged ("MakeProp() no prop class {className}") and the object stands bare.
+/// of these families is logged ("MakeProp() no class {className}") and the object stands bare.
 platform::scene::GameObject& MakeProp(platform::scene::GameObject* parent, std::string_view className,
                                       platform::scene::Vector3 position);
 

@@ -362,7 +362,7 @@ TEST_F(ZonePropTest, ThePartNamesThePropItsSkeletonChildrenAndItsZoneAndLogsACla
     EXPECT_NE(snowmen.GetTransform().Find("Snowmen"), nullptr);
 
     GameObject& stray = Scenes::MakeProp(nullptr, "Ostrevan::City::Police", Here);
-    EXPECT_TRUE(Logged(Error("MakeProp() no prop class Ostrevan::City::Police")));
+    EXPECT_TRUE(Logged(Error("MakeProp() no class Ostrevan::City::Police")));
     EXPECT_EQ(stray.GetComponent<SkeletonRenderer>(), nullptr);
     EXPECT_EQ(stray.ChildCount(), 0u) << "the object stands bare";
 }
