@@ -5,6 +5,7 @@
 #include "state/log.h"
 #include "world/ambient_props.h"
 #include "world/contact_prop.h"
+#include "world/hotspot_attractors.h"
 #include "world/location_hosts.h"
 #include "world/popup_props.h"
 #include "world/random_tree_skin.h"
@@ -15,15 +16,17 @@ namespace Ostrevan {
 std::vector<std::span<const FamilyClass>> FamilyRegistry::Families() {
     // One line per family.
     return {
-        ContactProp::Classes(),     // props that play once per touch
-        HostCharacter::Classes(),   // the host characters
-        InsectSwarm::Classes(),     // the insect swarm
-        TimedTrain::Classes(),      // the timed train
-        Ambience::Classes(),        // the sun and the waterfall
-        FootstepArea::Classes(),    // the footstep areas
-        ZoneProp::Classes(),        // props that play while the avatar is in their zone
-        PopupProp::Classes(),       // creatures that go in and out as the avatar comes and goes
-        RandomTreeSkin::Classes(),  // trees in a random skin
+        ContactProp::Classes(),              // props that play once per touch
+        HostCharacter::Classes(),            // the host characters
+        InsectSwarm::Classes(),              // the insect swarm
+        TimedTrain::Classes(),               // the timed train
+        Ambience::Classes(),                 // the sun and the waterfall
+        FootstepArea::Classes(),             // the footstep areas
+        ZoneProp::Classes(),                 // props that play while the avatar is in their zone
+        PopupProp::Classes(),                // creatures that go in and out as the avatar comes and goes
+        RandomTreeSkin::Classes(),           // trees in a random skin
+        HotspotAttractor::Classes(),         // the creatures beside the hotspots
+        DelayedHotspotAttractor::Classes(),  // those that start after the hotspot's voice-over
     };
 }
 

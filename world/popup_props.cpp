@@ -12,7 +12,7 @@ namespace Ostrevan {
 namespace {
 
 constexpr std::array<PopupPropRow, 3> rows{{
-    {"Ostrevan::Arctic::IglooWalrus", Location::Arctic, "walrus", "ArcticWalrus", "", "buildPopUpOut",
+    {"Ostrevan::Arctic::IglooWalrus", Location::Arctic, "walrus", "ArcticIglooWalrus", "", "buildPopUpOut",
      "buildPopUpIn", "buildPopUpOut", false, "", "", 0},
     {"Ostrevan::Arctic::PolarBear", Location::Arctic, "polarBear", "ArcticPolarBear", "PolarBear", "",
      "buildPopUpIn", "buildPopUpOut", false, "", "", 0},
