@@ -64,6 +64,10 @@ struct Build {
     constexpr Build TriggeredIdle(std::string_view name) const {
         Build next = *this;
         next.row.TriggeredIdle = name;
+        return next;
+    }
+    constexpr Build NamesSetWithScene() const {
+        Build next = *this;
         next.row.NamesSetWithScene = true;
         return next;
     }
@@ -168,7 +172,8 @@ constexpr std::array<AttractorRow, 26> rows{{
     Build("Ostrevan::Rainforest::Jaguar", Rainforest)
         .Own("jaguar", "RainforestJaguar")
         .Cycle({"buildWhiskerStroke", "buildSneaky"}, {"buildIdleIn"})
-        .TriggeredIdle("buildIdleOut"),
+        .TriggeredIdle("buildIdleOut")
+        .NamesSetWithScene(),
     Build("Ostrevan::Rainforest::Parrots", Rainforest)
         .Own("parrots", "RainforestParrots")
         .Cycle({"buildIdleBlue", "buildFlickHairBlue", "buildNestleBlue", "buildIdleBlue", "buildPeacockBlue",
@@ -349,10 +354,6 @@ bool HotspotAttractor::IsTriggered() const {
     return hotspot && hotspot->IsTriggered();
 }
 
-std::span<const std::string> HotspotAttractor::Names(std::size_t cycle) const {
-    return names[cycle];
-}
-
 void HotspotAttractor::Init(HotspotController& hotspot) {
     controller = &hotspot;
     Evaluate();
@@ -387,7 +388,7 @@ void HotspotAttractor::Evaluate(std::size_t cycle) {
 
 void HotspotAttractor::Attract(std::size_t cycle) {
     CycleState& state = cycles[cycle];
-    const std::span<const std::string> list = Names(cycle);
+    const std::vector<std::string>& list = names[cycle];
     const std::string& name = list[static_cast<std::size_t>(state.animationIndex)];
     state.isAnimating = true;
     state.animationIndex = (state.animationIndex + 1) % static_cast<int>(list.size());

@@ -165,6 +165,9 @@ protected:
 
     /// Evaluates every cycle once, in row order.
     void Evaluate();
+    /// The audio source of the named child, checked at set-up; none when the scene lacks it.
+    platform::media::AudioSource* ChildSource(std::string_view child) const;
+
     const AttractorRow& row;
     /// The delayed family's stop flag.
     bool cancelAnimation = false;
@@ -182,22 +185,19 @@ private:
     void HandleAttractComplete(platform::anim::TrackEntry& entry);
     void HandleTriggeredIdleComplete(platform::anim::TrackEntry& entry);
     std::size_t CycleOnTrack(int track) const;
-    /// The names cycle `cycle` attracts with.
-    std::span<const std::string> Names(std::size_t cycle) const;
     bool InZone() const;
     bool IsTriggered() const;
     void StartAttractSound();
+    /// Takes the skeletons and audio sources; false (logged) when the scene lacks one or an animation.
     bool CheckSceneData();
 
     std::vector<CycleState> cycles;
+    /// Each cycle's attract names, in playing order.
     std::vector<std::vector<std::string>> names;
     std::vector<platform::scene::Handle<platform::anim::SkeletonRenderer>> skeletons;
+    std::vector<platform::scene::Handle<platform::media::AudioSource>> childSources;
     /// Set at set-up when the scene data is incomplete: the attractor then does nothing.
     bool disabled = false;
-
-protected:
-    std::vector<platform::scene::Handle<platform::media::AudioSource>> childSources;
-    platform::media::AudioSource* ChildSource(std::string_view child) const;
 };
 
 /// A hotspot attractor of the delayed family.

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -130,14 +131,26 @@ protected:
         EXPECT_NE(animation, nullptr) << name;
         return animation ? SecondsMs(animation->Duration()) : 0;
     }
-    /// How long one attract step of the main skeleton lasts (with its follow-up).
+    /// How long one attract step lasts: with its follow-up, or until the first mirrored skeleton ends.
     std::int64_t StepMs(std::string_view name) const {
         std::int64_t ms = AnimationMs(Main(), name);
         if (!Row().FollowUp.empty()) ms += AnimationMs(Main(), Row().FollowUp);
+        if (Row().Second == SecondSkeleton::Mirror) ms = std::min(ms, AnimationMs(0, name));
         return ms;
     }
-    /// The main skeleton's attract animation as the track shows it (the follow-up queued behind it).
-    std::string Attracting(std::string_view name) const { return Played(name, Row().AttractLoops); }
+    /// The main skeleton's attract animation as the track shows it `elapsedMs` into the step.
+    std::string Attracting(std::string_view name, std::int64_t elapsedMs = 0) const {
+        if (!Row().FollowUp.empty() && elapsedMs >= AnimationMs(Main(), name)) return Once(Row().FollowUp);
+        return Played(name, Row().AttractLoops);
+    }
+    /// The errors the attractor and its scene part logged (the bare avatar logs its own).
+    std::vector<std::string> AttractorErrors() const {
+        std::vector<std::string> out;
+        for (const std::string& error : Errors())
+            if (error.starts_with("Ostrevan::") || error.starts_with("MakeAttractedHotspot"))
+                out.push_back(error);
+        return out;
+    }
     std::string Idling(std::size_t cycle = 0) const {
         return Played(Row().Cycles[cycle].Idle[0], Row().IdleLoops);
     }
@@ -198,7 +211,7 @@ std::string RowName(const ::testing::TestParamInfo<const AttractorRow*>& info) {
 }
 
 TEST_P(EveryAttractor, IdlesAtSetUpOnEverySkeletonAndTrack) {
-    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_TRUE(AttractorErrors().empty()) << AttractorErrors().front();
     for (std::size_t s = 0; s < Row().Skeletons.size(); ++s)
         for (const AttractCycle& cycle : Row().Cycles)
             for (std::size_t k = 0; k < cycle.Idle.size(); ++k) {
@@ -233,10 +246,10 @@ TEST_P(EveryAttractor, PlaysTheListBackToBackInTheZoneAndFinishesTheRunningOneAf
     const std::string& last = list[(2 * list.size()) % list.size()];
     RunTo(started + StepMs(last) / 2);
     MoveAvatar(Away);
-    EXPECT_EQ(Track(Main()), Attracting(last));
+    EXPECT_EQ(Track(Main()), Attracting(last, NowMs() - started));
     EXPECT_TRUE(attractor->IsAnimating());
     RunTo(started + StepMs(last) - 20);
-    EXPECT_EQ(Track(Main()), Attracting(last));
+    EXPECT_EQ(Track(Main()), Attracting(last, NowMs() - started));
     RunTo(started + StepMs(last));
     EXPECT_EQ(Track(Main()), Idling());
     EXPECT_FALSE(attractor->IsAnimating());
@@ -570,16 +583,16 @@ TEST_F(BrokenSceneData, AMissingChildSkeletonOrAnimationLogsOnceAndLeavesTheAttr
         NewCase();
         BuildScene(broken.className, broken.breakIt);
         bench.RunFrames(1);
-        ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_EQ(Errors()[0], std::string(broken.error) + ": the attractor stays idle");
-        WalkIn();  // nothing starts
-        bench.RunMs(4000);
+        ASSERT_EQ(AttractorErrors().size(), 1u);
+        EXPECT_EQ(AttractorErrors()[0], std::string(broken.error) + ": the attractor stays idle");
+        MoveAvatar(InZone);
+        bench.RunMs(4000);  // past the voice-over: nothing starts
         LocationManager::OnCutsceneOpened();
         LocationManager::OnCutsceneClosed();
         MoveAvatar(Away);
         bench.RunMs(4000);
         EXPECT_FALSE(attractor->IsAnimating());
-        EXPECT_EQ(Errors().size(), 1u);
+        EXPECT_EQ(AttractorErrors().size(), 1u);
         EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
     }
 }
@@ -663,7 +676,7 @@ TEST_F(AttractorTest, TheScenePartOfAClassThatIsNoAttractorLogsAndStillBuildsThe
         Scenes::MakeAttractedHotspot(group, TheHotspot, {3, 4, 0}, "Ostrevan::City::Police");
     EXPECT_EQ(hotspot.GetTransform().Parent()->GetGameObject().Name(), "Police");
     EXPECT_EQ(hotspot.GetTransform().Parent()->GetGameObject().GetComponent<IHotspotAnimation>(), nullptr);
-    EXPECT_EQ(Errors(),
+    EXPECT_EQ(AttractorErrors(),
               std::vector<std::string>{"MakeAttractedHotspot() no attractor class Ostrevan::City::Police"});
 }
 
