@@ -508,8 +508,9 @@ TEST_P(DelayedAttractor, ACutsceneLetsTheRunningAnimationEndThenIdlesUntilTheNex
     EXPECT_FALSE(attractor->IsAnimating()) << "closing does not restart it";
     EXPECT_EQ(Track(Main()), Idling());
 
-    delayed->PlayAnimationsDelayed();
-    EXPECT_TRUE(attractor->IsAnimating());
+    // The hotspot's next delayed start, as the avatar walks out and in again.
+    MoveAvatar(Away);
+    WalkIn();
     EXPECT_EQ(Track(Main()), Once(Row().Cycles[0].Attract[1 % Row().Cycles[0].Attract.size()]));
 }
 
@@ -532,7 +533,7 @@ TEST_P(DelayedAttractor, PlayAnimationsAloneStartsNothingAndADestroyedOneHearsNo
     // Gone with its object: a later pause changes none of the scene's sounds.
     bench.RunMs(4000);
     const std::vector<float> before = Volumes();
-    const std::size_t named = Row().Ducked[0].Source == AttractorSound::Kind::Named;
+    const bool named = Row().Ducked[0].Source == AttractorSound::Kind::Named;
     platform::scene::Destroy(*attractorObject);
     bench.RunFrames(1);
     LocationManager::OnCutsceneOpened();
