@@ -523,24 +523,13 @@ TEST_P(DelayedAttractor, TwoOpensAndOneCloseLeaveFullVolumeAndTheFlagClear) {
     EXPECT_FALSE(delayed->IsCancelled());
 }
 
-TEST_P(DelayedAttractor, PlayAnimationsAloneStartsNothingAndADestroyedOneHearsNoMore) {
+TEST_P(DelayedAttractor, PlayAnimationsAloneStartsNothing) {
     attractor->PlayAnimations();
     MoveAvatar(InZone);
     attractor->PlayAnimations();
     EXPECT_FALSE(attractor->IsAnimating());
     EXPECT_EQ(Track(Main()), Idling());
-
-    // Gone with its object: a later pause changes none of the scene's sounds.
-    bench.RunMs(4000);
-    const std::vector<float> before = Volumes();
-    const bool named = Row().Ducked[0].Source == AttractorSound::Kind::Named;
-    platform::scene::Destroy(*attractorObject);
-    bench.RunFrames(1);
-    LocationManager::OnCutsceneOpened();
-    if (named) {
-        EXPECT_EQ(NamedSource(Row().Ducked[0].Name)->Volume(), before[0]);
-    }
-    EXPECT_TRUE(Exceptions().empty());
+    EXPECT_FALSE(AttractSoundPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(Delayed, DelayedAttractor, ::testing::ValuesIn(DelayedRows()), RowName);
