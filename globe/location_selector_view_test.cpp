@@ -7,10 +7,13 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "avatar/testing/creator_fixture.h"
 #include "backend/dlc.h"
 #include "globe/earth.h"
 #include "globe/earth_modal.h"
+#include "platform/content/content_store.h"
 #include "platform/media/audio_source.h"
 #include "platform/tween/easing.h"
 #include "platform/ui/image.h"
@@ -238,8 +241,13 @@ TEST_F(GlobeTest, PinsShowTheirContentStatusAndTheComingSoonPinIsSmall) {
 
 TEST_F(GlobeTest, AReadyPinDownloadsItsContentWithTheRingFillingAndCelebratesOnce) {
     StartSelected();
-    // About 1.2 kB of content at 400 bytes a second: a few progress reports, half a second apart.
-    platform::content::ContentDelivery::Current().SetDownloadRate(400);
+    // The label's content over about three seconds, however much the location holds: a few progress
+    // reports, half a second apart.
+    const std::int64_t bytes =
+        platform::content::LabelManifest::Load(bench.ServerFolder() / "content-store" / "ArcticAll" /
+                                               platform::content::LabelManifestFile)
+            .TotalBytes();
+    platform::content::ContentDelivery::Current().SetDownloadRate(std::max<std::int64_t>(bytes / 3, 1));
     LocationDlc& arctic = Dlc::GetLocationDlc(Location::Arctic);
     auto& probe = platform::scene::GameObject::Create("Probe").AddComponent<ProgressProbe>();
     arctic.PercentCompleteChanged().Add(&probe, &ProgressProbe::OnProgress);
