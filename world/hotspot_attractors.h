@@ -135,6 +135,7 @@ struct AttractorRow {
     bool IsDelayed() const { return AttractSound.Source != AttractorSound::Kind::None; }
 };
 
+/// A hotspot attractor that starts as the avatar walks into the zone: the cycle over its row.
 class HotspotAttractor : public platform::scene::Component, public IHotspotAnimation {
 public:
     explicit HotspotAttractor(const AttractorRow& row);
@@ -145,7 +146,7 @@ public:
     static std::span<const FamilyClass> Classes();
     /// The row of `className` in either table (this one's or the delayed family's), or none.
     static const AttractorRow* FindRow(std::string_view className);
-    /// Every animation skeleton `skeleton` of `row` is set (with its row's preset names).
+    /// The animations the attractor sets on skeleton `skeleton` of `row` (its preset list), each once.
     static std::vector<std::string_view> AnimationsOf(const AttractorRow& row, std::size_t skeleton);
 
     /// The first cycle's attract list where the row lets scene data replace it; preset from the row.
