@@ -14,6 +14,7 @@
 #include "tests/support/test_bench.h"
 #include "world/ambient_props.h"
 #include "world/contact_prop.h"
+#include "world/hotspot_attractors.h"
 #include "world/location_manager.h"
 #include "world/popup_props.h"
 #include "world/random_tree_skin.h"
@@ -84,6 +85,11 @@ protected:
         }
     }
 };
+
+TEST_F(FamilyTables, HotspotAttractorsAreRegisteredTheDelayedFamilyUnderItsOwnShape) {
+    CheckTable<HotspotAttractor>(HotspotAttractor::Rows(), "HotspotAttractor");
+    CheckTable<DelayedHotspotAttractor>(DelayedHotspotAttractor::Rows(), "DelayedHotspotAttractor");
+}
 
 TEST_F(FamilyTables, ContactPropsAreRegisteredWithTheirSkeletonFieldNamed) {
     CheckTable<ContactProp>(ContactProp::Rows(), "ContactProp");

@@ -35,6 +35,7 @@ namespace {
 
 using platform::anim::SkeletonRenderer;
 using platform::anim::TrackEntry;
+using platform::scene::Component;
 using platform::scene::GameObject;
 using platform::scene::Vector3;
 using testing_support::NowMs;
@@ -589,18 +590,13 @@ TEST_F(BrokenSceneData, AMissingChildSkeletonOrAnimationLogsOnceAndLeavesTheAttr
 
 // ---- the tables and the shipped manifests ----
 
-TEST_F(AttractorTest, EveryRowIsRegisteredWithItsShapeAndTheLocationsHoldTheirCounts) {
+TEST_F(AttractorTest, EveryRowsShapeAndColumnsAgreeAndTheLocationsHoldTheirCounts) {
     std::map<Location, int> perLocation;
     for (const AttractorRow* row : AllRows()) {
         SCOPED_TRACE(std::string(row->ClassName));
         ++perLocation[row->Location];
-        const FamilyClass* entry = FamilyRegistry::Find(row->ClassName);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_TRUE(row->ClassName.starts_with(fmt::format("Ostrevan::{}::", row->Location)));
         auto& object = GameObject::Create("Attractor", nullptr, false);
-        auto* attached = dynamic_cast<HotspotAttractor*>(&entry->Add(object));
-        ASSERT_NE(attached, nullptr);
-        EXPECT_EQ(&attached->Row(), row);
+        Component* attached = FamilyRegistry::AddComponent(object, row->ClassName);
         EXPECT_EQ(dynamic_cast<IHotspotAnimationDelayed*>(attached) != nullptr, row->IsDelayed());
         EXPECT_EQ(row->IsDelayed(), !row->Ducked.empty());
 
