@@ -11,10 +11,17 @@
 namespace Ostrevan {
 namespace {
 
-constexpr std::array<ContactPropRow, 3> rows{{
+constexpr std::array<ContactPropRow, 9> rows{{
     {"Ostrevan::City::Police", Location::City, "police"},
     {"Ostrevan::City::Swing", Location::City, "swing"},
     {"Ostrevan::Serengeti::Swing", Location::Serengeti, "swing"},
+    // New York City's officers belong to no location's namespace.
+    {"Ostrevan::NYCPolice", std::nullopt, "police"},
+    {"Ostrevan::GreatBarrierReef::ClownFish", Location::GreatBarrierReef, "clownFish"},
+    {"Ostrevan::GreatBarrierReef::JohnDoryFish", Location::GreatBarrierReef, "johnDoryFish"},
+    {"Ostrevan::GreatBarrierReef::ParrotFish", Location::GreatBarrierReef, "parrotFish"},
+    {"Ostrevan::GreatBarrierReef::Seahorse", Location::GreatBarrierReef, "seahorse"},
+    {"Ostrevan::GreatBarrierReef::SturgeonFish", Location::GreatBarrierReef, "sturgeonFish"},
 }};
 
 constexpr auto classes = FamilyClasses<ContactProp, rows>("ContactProp");
