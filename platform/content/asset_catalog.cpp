@@ -7,6 +7,8 @@
 
 #include "platform/content/content_store.h"
 #include "platform/core/run_context.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_world.h"
 
 namespace platform::content {
 
@@ -100,14 +102,21 @@ void EachEntry(const json& root, const char* key, F&& f) {
         f(it.key(), it.value(), std::string(key) + "." + it.key());
 }
 
-template <class T>
-const T* FindIn(const std::vector<Manifest>& manifests,
-                std::map<std::string, T, std::less<>> Manifest::*member, std::string_view name) {
-    for (auto m = manifests.rbegin(); m != manifests.rend(); ++m) {
-        const auto& table = (*m).*member;
-        if (auto it = table.find(name); it != table.end()) return &it->second;
-    }
+/// The scope's manifest first, then the others, later ones shadowing earlier ones.
+template <class F>
+const Manifest* FirstManifestWhere(const std::vector<Manifest>& manifests, const Manifest* scope, F has) {
+    if (scope && has(*scope)) return scope;
+    for (auto m = manifests.rbegin(); m != manifests.rend(); ++m)
+        if (&*m != scope && has(*m)) return &*m;
     return nullptr;
+}
+
+template <class T>
+const T* FindIn(const std::vector<Manifest>& manifests, const Manifest* scope,
+                std::map<std::string, T, std::less<>> Manifest::*member, std::string_view name) {
+    const Manifest* m = FirstManifestWhere(
+        manifests, scope, [&](const Manifest& candidate) { return (candidate.*member).contains(name); });
+    return m ? &(m->*member).find(name)->second : nullptr;
 }
 
 template <class T>
@@ -287,16 +296,16 @@ void AssetCatalog::LoadFolder(const std::filesystem::path& root) {
 }
 
 const SpriteAsset* AssetCatalog::FindSprite(std::string_view n) const {
-    return FindIn(manifests, &Manifest::Sprites, n);
+    return FindIn(manifests, ScopeManifest(), &Manifest::Sprites, n);
 }
 const SoundAsset* AssetCatalog::FindSound(std::string_view n) const {
-    return FindIn(manifests, &Manifest::Sounds, n);
+    return FindIn(manifests, ScopeManifest(), &Manifest::Sounds, n);
 }
 const VideoAsset* AssetCatalog::FindVideo(std::string_view n) const {
-    return FindIn(manifests, &Manifest::Videos, n);
+    return FindIn(manifests, ScopeManifest(), &Manifest::Videos, n);
 }
 const SkeletonAsset* AssetCatalog::FindSkeleton(std::string_view n) const {
-    return FindIn(manifests, &Manifest::Skeletons, n);
+    return FindIn(manifests, ScopeManifest(), &Manifest::Skeletons, n);
 }
 const SpriteAsset& AssetCatalog::Sprite(std::string_view n) const {
     return Require(FindSprite(n), "sprite", n);
@@ -316,13 +325,23 @@ void AssetCatalog::SetSoundFolder(std::string_view label, std::filesystem::path 
         if (m.Label == label) m.SoundFolder = folder;
 }
 
+const Manifest* AssetCatalog::ScopeManifest() const {
+    auto* context = core::RunContext::TryCurrent();
+    auto* world = context ? context->Find<scene::SceneWorld>() : nullptr;
+    if (!world) return nullptr;
+    const std::string& own = world->BuildingOrActiveScene().Label();
+    const std::string_view label = own.empty() ? BuiltinLabel : std::string_view(own);
+    for (const auto& m : manifests)
+        if (m.Label == label) return &m;
+    return nullptr;
+}
+
 std::optional<std::filesystem::path> AssetCatalog::SoundFile(std::string_view name) const {
-    for (auto m = manifests.rbegin(); m != manifests.rend(); ++m) {
-        if (!m->Sounds.contains(name)) continue;
-        if (m->SoundFolder.empty() || !IsSafeFileName(name)) return std::nullopt;
-        return m->SoundFolder / (std::string(name) + std::string(SoundFileExtension));
-    }
-    return std::nullopt;
+    const Manifest* m = FirstManifestWhere(manifests, ScopeManifest(), [&](const Manifest& candidate) {
+        return candidate.Sounds.contains(name);
+    });
+    if (!m || m->SoundFolder.empty() || !IsSafeFileName(name)) return std::nullopt;
+    return m->SoundFolder / (std::string(name) + std::string(SoundFileExtension));
 }
 
 AssetCatalog& AssetCatalog::Current() {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/scene_manager.h"
+#include "tests/support/test_bench.h"
+
 namespace platform::content {
 namespace {
 
@@ -45,6 +48,36 @@ TEST(AssetCatalog, ParsesEveryKindAndShadowsByLaterLabels) {
     EXPECT_EQ(catalog.Sound("Logo").Length, 1.0);
     catalog.Remove("ArcticAll");
     EXPECT_EQ(catalog.Sound("Logo").Length, 2.5);
+}
+
+class ScopedAssetCatalog : public testing_support::BenchTest {};
+
+// Every downloaded label names its own "Music": a scene hears its own label's, a built-in scene the
+// built-in one's whatever was downloaded after it, and a name only the built-in label has still resolves
+// in a downloaded scene (while it is built and once it is active).
+TEST_F(ScopedAssetCatalog, AScenesOwnLabelResolvesFirstThenTheOthers) {
+    AssetCatalog& catalog = AssetCatalog::Current();
+    catalog.Add(Manifest::Parse(
+        R"({"label": "Builtin", "sounds": {"Music": {"length": 1}, "StarPickup": {"length": 3}}})"));
+    catalog.Add(Manifest::Parse(R"({"label": "CityAll", "sounds": {"Music": {"length": 2}}})"));
+    catalog.Add(Manifest::Parse(R"({"label": "ArcticAll", "sounds": {"Music": {"length": 4}}})"));
+    struct Case {
+        std::string scene;
+        std::string label;
+        double music;
+    };
+    const Case cases[] = {{"Rainforest", "", 1}, {"City", "CityAll", 2}, {"Arctic", "ArcticAll", 4}};
+    for (const Case& c : cases) {
+        double whileBuilt = 0;
+        scene::SceneManager::RegisterScene(
+            c.scene, [&](scene::Scene&) { whileBuilt = AssetCatalog::Current().Sound("Music").Length; },
+            c.label);
+        auto load = scene::SceneManager::LoadSceneAsync(c.scene);
+        ASSERT_TRUE(bench.RunUntil([&] { return load.IsCompleted(); }));
+        EXPECT_EQ(whileBuilt, c.music) << c.scene;
+        EXPECT_EQ(catalog.Sound("Music").Length, c.music) << c.scene;
+        EXPECT_EQ(catalog.Sound("StarPickup").Length, 3) << c.scene;
+    }
 }
 
 TEST(AssetCatalog, MissingAssetsAndMalformedManifestsGiveClearErrors) {

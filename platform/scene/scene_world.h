@@ -46,6 +46,8 @@ public:
     static SceneWorld& Current();
 
     Scene& ActiveScene() const { return *active; }
+    /// The scene being built while a load runs its builder, else the active one.
+    const Scene& BuildingOrActiveScene() const { return building ? *building : *active; }
 
     // ---- registries ----
     void RegisterScene(std::string name, SceneBuilder builder, std::string label);
