@@ -8,9 +8,8 @@
 #include "scenes/cub_selector_screens.h"
 #include "scenes/hotspot_modal_scene.h"
 #include "scenes/level_complete_scene.h"
-#include "scenes/location_scenes.h"
+#include "scenes/location_scene.h"
 #include "scenes/older_account_screens.h"
-#include "scenes/rainforest_scene.h"
 #include "scenes/ui_scene.h"
 
 namespace Ostrevan::Scenes {
@@ -28,8 +27,7 @@ void RegisterScenes() {
     platform::scene::SceneManager::RegisterScene(std::string(LevelCompleteSceneName),
                                                  BuildLevelCompleteScene);
     platform::scene::SceneManager::RegisterScene(std::string(HotspotModalSceneName), BuildHotspotModalScene);
-    RegisterLocationContentScene(Location::Rainforest, LocationSceneKey(Location::Rainforest),
-                                 BuildRainforestScene);
+    RegisterLocationScenes();
     RegisterOlderAccountScenes();
 }
 
