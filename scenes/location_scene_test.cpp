@@ -15,6 +15,7 @@
 
 #include "avatar/testing/creator_fixture.h"
 #include "backend/dlc.h"
+#include "platform/anim/skeleton_renderer.h"
 #include "platform/content/asset_catalog.h"
 #include "platform/ui/ui_test_driver.h"
 #include "scenes/hotspot_parts.h"
@@ -269,6 +270,29 @@ TEST_P(LocationScene, OpensFromTheGlobeAndEveryHotspotZoneShowsItsPopupAndOpensI
     EXPECT_EQ(LocationManager::Instance()->SceneState(), SceneState::Exploring);
     EXPECT_EQ(Object("StarParent").GetComponentsInChildren<Star>(false).size(), 24u);
 
+    // The contact props answer the avatar's touch.
+    for (const Scenes::SceneMember& member : row.Members) {
+        const std::string name(member.ClassName.substr(member.ClassName.rfind("::") + 2));
+        SCOPED_TRACE(name);
+        auto* skeleton = Object("Members/" + name).GetComponent<platform::anim::WorldSkeleton>();
+        ASSERT_NE(skeleton, nullptr);
+        Object("Player1").GetTransform().SetPosition(member.Position);
+        RunMs(100);
+        const auto touched = skeleton->GetAnimationState().GetCurrent(0);
+        ASSERT_NE(touched, nullptr);
+        EXPECT_EQ(touched->AnimationName(), ContactProp::EventAnimation);
+        Object("Player1").GetTransform().SetPosition(row.AvatarStart);
+        RunMs(100);
+    }
+
+    // A downloaded scene's own sounds play from its label's files, the shared ones from the built-in label.
+    const auto music = platform::content::AssetCatalog::Current().SoundFile("Music");
+    if (LocationMeta::IsContentBuiltIn(location))
+        EXPECT_FALSE(music.has_value()) << "the built-in label has no sound files in a test";
+    else
+        EXPECT_THAT(music.value_or("").generic_string(), ::testing::HasSubstr(Dlc::ContentLabel(location)));
+    EXPECT_FALSE(platform::content::AssetCatalog::Current().SoundFile("StarPickup").has_value());
+
     // Ten visits bring the cutscene on the tenth return; a location with fewer hotspots visits its first
     // ones again.
     const auto hotspots = LocationConstraints::Get(location).ValidHotspots;
@@ -311,6 +335,14 @@ TEST_P(LocationScene, OpensFromTheGlobeAndEveryHotspotZoneShowsItsPopupAndOpensI
             EXPECT_EQ(LocationManager::Instance()->SceneState(), SceneState::Exploring);
         }
     }
+
+    // Back at the globe and into the built-in Rainforest: the downloaded label's sounds are not its.
+    ViewManager::OpenScene(std::string(Scenes::UISceneName), "LocationSelectorView");
+    WaitUncovered("LocationSelectorView");
+    ViewManager::OpenScene(Scenes::LocationSceneKey(Location::Rainforest));
+    WaitForLocationView(Scenes::LocationSceneKey(Location::Rainforest));
+    EXPECT_FALSE(platform::content::AssetCatalog::Current().SoundFile("Music").has_value());
+
     EXPECT_THAT(Errors(), ::testing::IsEmpty());
     EXPECT_THAT(EngineLines(platform::core::LogLevel::Error), ::testing::IsEmpty());
     EXPECT_THAT(EngineLines(platform::core::LogLevel::Warning), ::testing::IsEmpty());
