@@ -102,20 +102,9 @@ void EachEntry(const json& root, const char* key, F&& f) {
         f(it.key(), it.value(), std::string(key) + "." + it.key());
 }
 
-/// The scope's manifest first, then the others, later ones shadowing earlier ones.
-template <class F>
-const Manifest* FirstManifestWhere(const std::vector<Manifest>& manifests, const Manifest* scope, F has) {
-    if (scope && has(*scope)) return scope;
-    for (auto m = manifests.rbegin(); m != manifests.rend(); ++m)
-        if (&*m != scope && has(*m)) return &*m;
-    return nullptr;
-}
-
 template <class T>
-const T* FindIn(const std::vector<Manifest>& manifests, const Manifest* scope,
-                std::map<std::string, T, std::less<>> Manifest::*member, std::string_view name) {
-    const Manifest* m = FirstManifestWhere(
-        manifests, scope, [&](const Manifest& candidate) { return (candidate.*member).contains(name); });
+const T* FindIn(const Manifest* m, std::map<std::string, T, std::less<>> Manifest::*member,
+                std::string_view name) {
     return m ? &(m->*member).find(name)->second : nullptr;
 }
 
@@ -295,17 +284,37 @@ void AssetCatalog::LoadFolder(const std::filesystem::path& root) {
     for (const auto& f : files) Add(Manifest::Load(f));
 }
 
+template <class F>
+const Manifest* AssetCatalog::FirstManifestWhere(F has) const {
+    auto* context = core::RunContext::TryCurrent();
+    const scene::SceneWorld* world = context ? context->Find<scene::SceneWorld>() : nullptr;
+    const std::string* own = world ? &world->BuildingOrActiveScene().Label() : nullptr;
+    const auto isOwn = [&](const Manifest& m) { return own && !own->empty() && m.Label == *own; };
+    // 0: the scene's own label; 1: labels of no downloadable scene; 2: the other scenes' labels.
+    const auto group = [&](const Manifest& m) {
+        return isOwn(m) ? 0 : world && world->IsSceneLabel(m.Label) ? 2 : 1;
+    };
+    for (int wanted = 0; wanted <= 2; ++wanted)
+        for (auto m = manifests.rbegin(); m != manifests.rend(); ++m)
+            if (has(*m) && group(*m) == wanted) return &*m;
+    return nullptr;
+}
+
 const SpriteAsset* AssetCatalog::FindSprite(std::string_view n) const {
-    return FindIn(manifests, ScopeManifest(), &Manifest::Sprites, n);
+    return FindIn(FirstManifestWhere([&](const Manifest& m) { return m.Sprites.contains(n); }),
+                  &Manifest::Sprites, n);
 }
 const SoundAsset* AssetCatalog::FindSound(std::string_view n) const {
-    return FindIn(manifests, ScopeManifest(), &Manifest::Sounds, n);
+    return FindIn(FirstManifestWhere([&](const Manifest& m) { return m.Sounds.contains(n); }),
+                  &Manifest::Sounds, n);
 }
 const VideoAsset* AssetCatalog::FindVideo(std::string_view n) const {
-    return FindIn(manifests, ScopeManifest(), &Manifest::Videos, n);
+    return FindIn(FirstManifestWhere([&](const Manifest& m) { return m.Videos.contains(n); }),
+                  &Manifest::Videos, n);
 }
 const SkeletonAsset* AssetCatalog::FindSkeleton(std::string_view n) const {
-    return FindIn(manifests, ScopeManifest(), &Manifest::Skeletons, n);
+    return FindIn(FirstManifestWhere([&](const Manifest& m) { return m.Skeletons.contains(n); }),
+                  &Manifest::Skeletons, n);
 }
 const SpriteAsset& AssetCatalog::Sprite(std::string_view n) const {
     return Require(FindSprite(n), "sprite", n);
@@ -325,21 +334,9 @@ void AssetCatalog::SetSoundFolder(std::string_view label, std::filesystem::path 
         if (m.Label == label) m.SoundFolder = folder;
 }
 
-const Manifest* AssetCatalog::ScopeManifest() const {
-    auto* context = core::RunContext::TryCurrent();
-    auto* world = context ? context->Find<scene::SceneWorld>() : nullptr;
-    if (!world) return nullptr;
-    const std::string& own = world->BuildingOrActiveScene().Label();
-    const std::string_view label = own.empty() ? BuiltinLabel : std::string_view(own);
-    for (const auto& m : manifests)
-        if (m.Label == label) return &m;
-    return nullptr;
-}
-
 std::optional<std::filesystem::path> AssetCatalog::SoundFile(std::string_view name) const {
-    const Manifest* m = FirstManifestWhere(manifests, ScopeManifest(), [&](const Manifest& candidate) {
-        return candidate.Sounds.contains(name);
-    });
+    const Manifest* m =
+        FirstManifestWhere([&](const Manifest& candidate) { return candidate.Sounds.contains(name); });
     if (!m || m->SoundFolder.empty() || !IsSafeFileName(name)) return std::nullopt;
     return m->SoundFolder / (std::string(name) + std::string(SoundFileExtension));
 }

@@ -140,13 +140,11 @@ struct Manifest {
     static Manifest Load(const std::filesystem::path& file);
 };
 
-/// The label the app ships with.
-inline constexpr std::string_view BuiltinLabel = "Builtin";
-
-/// The assets of every label present, kept in the run context. Labels name the same assets ("Music", a
-/// hotspot's voice-over), so a lookup serves the scene being built or active: its own label first (the
-/// built-in label for a scene without one), then every other label, later ones shadowing earlier ones.
-/// Outside a run context only the shadowing applies.
+/// The assets of every label present, kept in the run context. Downloaded labels name the same assets
+/// ("Music", a hotspot's voice-over), so a lookup serves the scene being built or shown: its own content
+/// label first, then the labels that carry no downloadable scene (the built-in one, overrides), then the
+/// other scenes' labels; within each group later labels shadow earlier ones. Outside a run context only
+/// the shadowing applies.
 class AssetCatalog {
 public:
     /// Adds (or replaces) a label's manifest.
@@ -175,8 +173,9 @@ public:
     static AssetCatalog& Current();
 
 private:
-    /// The manifest of the current scene's own label, searched before the others; none outside a run.
-    const Manifest* ScopeManifest() const;
+    /// The first manifest holding `has`, in the current scene's lookup order.
+    template <class F>
+    const Manifest* FirstManifestWhere(F has) const;
 
     std::vector<Manifest> manifests;  // later labels shadow earlier ones
 };

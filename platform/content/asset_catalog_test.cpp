@@ -54,29 +54,33 @@ class ScopedAssetCatalog : public testing_support::BenchTest {};
 
 // Every downloaded label names its own "Music": a scene hears its own label's, a built-in scene the
 // built-in one's whatever was downloaded after it, and a name only the built-in label has still resolves
-// in a downloaded scene (while it is built and once it is active).
+// in a downloaded scene (while it is built and once it is active). A label that carries no scene still
+// shadows the built-in one everywhere.
 TEST_F(ScopedAssetCatalog, AScenesOwnLabelResolvesFirstThenTheOthers) {
     AssetCatalog& catalog = AssetCatalog::Current();
-    catalog.Add(Manifest::Parse(
-        R"({"label": "Builtin", "sounds": {"Music": {"length": 1}, "StarPickup": {"length": 3}}})"));
+    catalog.Add(Manifest::Parse(R"({"label": "Builtin", "sounds": {"Music": {"length": 1},
+        "StarPickup": {"length": 3}, "Tap": {"length": 5}}})"));
     catalog.Add(Manifest::Parse(R"({"label": "CityAll", "sounds": {"Music": {"length": 2}}})"));
     catalog.Add(Manifest::Parse(R"({"label": "ArcticAll", "sounds": {"Music": {"length": 4}}})"));
+    catalog.Add(Manifest::Parse(R"({"label": "Overrides", "sounds": {"Tap": {"length": 6}}})"));
     struct Case {
         std::string scene;
         std::string label;
         double music;
     };
     const Case cases[] = {{"Rainforest", "", 1}, {"City", "CityAll", 2}, {"Arctic", "ArcticAll", 4}};
-    for (const Case& c : cases) {
-        double whileBuilt = 0;
+    double whileBuilt = 0;
+    for (const Case& c : cases)
         scene::SceneManager::RegisterScene(
             c.scene, [&](scene::Scene&) { whileBuilt = AssetCatalog::Current().Sound("Music").Length; },
             c.label);
+    for (const Case& c : cases) {
         auto load = scene::SceneManager::LoadSceneAsync(c.scene);
         ASSERT_TRUE(bench.RunUntil([&] { return load.IsCompleted(); }));
         EXPECT_EQ(whileBuilt, c.music) << c.scene;
         EXPECT_EQ(catalog.Sound("Music").Length, c.music) << c.scene;
         EXPECT_EQ(catalog.Sound("StarPickup").Length, 3) << c.scene;
+        EXPECT_EQ(catalog.Sound("Tap").Length, 6) << c.scene;
     }
 }
 

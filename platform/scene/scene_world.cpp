@@ -72,6 +72,13 @@ void SceneWorld::RegisterScene(std::string name, SceneBuilder builder, std::stri
     scenes.insert_or_assign(std::move(name), std::move(entry));
 }
 
+bool SceneWorld::IsSceneLabel(std::string_view label) const {
+    if (label.empty()) return false;
+    for (const auto& [name, entry] : scenes)
+        if (entry.info.Label == label) return true;
+    return false;
+}
+
 void SceneWorld::RegisterPrefab(std::string name, PrefabBuilder builder) {
     if (name.empty()) throw std::invalid_argument("A template needs a name");
     if (!builder) throw std::invalid_argument("Template '" + name + "' needs a builder");

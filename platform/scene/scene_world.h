@@ -53,6 +53,8 @@ public:
     void RegisterScene(std::string name, SceneBuilder builder, std::string label);
     void RegisterPrefab(std::string name, PrefabBuilder builder);
     const SceneInfo* FindScene(std::string_view name) const;
+    /// True when a registered downloadable scene is carried by the content label `label`.
+    bool IsSceneLabel(std::string_view label) const;
     bool HasPrefab(std::string_view name) const;
     void SetLoadGate(LoadGate gate) { this->gate = std::move(gate); }
     void SetExecutionOrder(std::type_index type, int order);
