@@ -262,11 +262,16 @@ TEST_P(LocationScene, OpensFromTheGlobeAndEveryHotspotZoneShowsItsPopupAndOpensI
     RegisterActivityStandIns(location);
     ASSERT_NO_FATAL_FAILURE(OpenFromTheGlobe(location));
 
-    // The host of the row on the director's host object, the free stars all out.
+    // The host of the row on the director's host object, speaking the first visit's tutorial to its end.
     HostCharacter* host = HostCharacter::Instance(row.HostClass);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(LocationManager::Instance()->Host(), host);
     EXPECT_TRUE(row.HostClass.ends_with("::" + host->GetGameObject().Name()));
+    ASSERT_TRUE(RunUntil([&] { return host->IsZoneEnabled(); }, 40'000)) << "the tutorial ends";
+    for (const char* line :
+         {"Tunnel-01-MyNameIs", "Tunnel-02-YouAreNowIn", "Tunnel-03-TapTheMap", "Tunnel-04-FindTheHotspots",
+          "Tunnel-05-CollectingStars", "Tunnel-06-LearnAbout"})
+        EXPECT_THAT(PlaysSince(0), ::testing::Contains(::testing::EndsWith(std::string(" ") + line)));
     EXPECT_EQ(LocationManager::Instance()->SceneState(), SceneState::Exploring);
     EXPECT_EQ(Object("StarParent").GetComponentsInChildren<Star>(false).size(), 24u);
 
