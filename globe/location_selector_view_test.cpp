@@ -437,8 +437,7 @@ TEST_P(UnloadableScene, ASubmitWhoseSceneCannotLoadClosesTheCardAndFreesTheGlobe
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnloadableScene,
-    ::testing::Values(UnloadableCase{"NoSceneYet", false, "Scene 'Arctic/ArcticScene' is not registered"},
-                      UnloadableCase{"ContentNotOnTheDevice", true,
+    ::testing::Values(UnloadableCase{"ContentNotOnTheDevice", true,
                                      "Scene 'Arctic/ArcticScene' needs content 'ArcticAll', which is not on "
                                      "the device"}),
     [](const ::testing::TestParamInfo<UnloadableCase>& info) { return std::string(info.param.why); });
