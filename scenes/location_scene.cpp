@@ -6,11 +6,14 @@
 
 #include "platform/anim/skeleton_renderer.h"
 #include "platform/physics/box_collider_2d.h"
+#include "scenes/ambient_prop_parts.h"
+#include "scenes/attractor_parts.h"
 #include "scenes/cutscene_parts.h"
 #include "scenes/host_parts.h"
 #include "scenes/hotspot_parts.h"
 #include "scenes/location_scene_parts.h"
 #include "scenes/location_scenes.h"
+#include "scenes/prop_parts.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
 #include "state/catalogues/location_constraints.h"
@@ -157,13 +160,84 @@ constexpr std::array<Vector3, 24> tahitiStars{{
     {-33, -24, 0}, {-13, -24, 0}, {7, -24, 0},  {27, -24, 0}, {47, -24, 0},  {67, -24, 0},
 }};
 
-constexpr std::array<SceneMember, 2> cityMembers{{
+// The creatures beside the hotspots stand at their hotspots; the props stand between the stars' rows and
+// columns, clear of the hotspots, the host's zone and the avatar's start.
+
+constexpr std::array<SceneMember, 18> rainforestMembers{{
+    {"Ostrevan::Rainforest::Jaguar", {}, {}, Hotspot::Literacy},
+    {"Ostrevan::Rainforest::Sloth", {}, {}, Hotspot::Numeracy},
+    {"Ostrevan::Rainforest::Parrots", {}, {}, Hotspot::Creativity},
+    {"Ostrevan::Rainforest::BigFlowers", {}, {}, Hotspot::Soundboard},
+    {"Ostrevan::Rainforest::TolvaTapir", {}, {}, Hotspot::Comic2},
+    {"Ostrevan::Rainforest::School", {}, {}, Hotspot::MySchool},
+    {"Ostrevan::Rainforest::ChainsawGuy", {}, {}, Hotspot::Video},
+    {"Ostrevan::Rainforest::HowlerMonkey", {}, {}, Hotspot::Animals},
+    {"Ostrevan::Rainforest::Crocodile", {-60, 9, 0}},
+    {"Ostrevan::Rainforest::SnakeTree", {40, 9, 0}},
+    {"Ostrevan::Rainforest::FieldStumps", {-20, -13, 0}},
+    {"Ostrevan::Rainforest::Bugs", {20, -13, 0}},
+    {"Ostrevan::Rainforest::Sunshine", {-40, 30, 0}},
+    {"Ostrevan::Rainforest::WaterfallAudio", {50, 30, 0}},
+    {"Ostrevan::Rainforest::Daisys", {-40, 9, 0}, {}, {}, {8, 4}},
+    {"Ostrevan::Rainforest::LongGrass", {0, -13, 0}, {}, {}, {8, 4}},
+    {"Ostrevan::RandomTreeSkin", {-85, 9, 0}},
+    {"Ostrevan::RandomTreeSkin", {85, 9, 0}},
+}};
+constexpr std::array<SceneMember, 15> arcticMembers{{
+    {"Ostrevan::Arctic::Walrus", {}, {}, Hotspot::Literacy},
+    {"Ostrevan::Arctic::Orca", {}, {}, Hotspot::Numeracy},
+    {"Ostrevan::Arctic::Fox", {}, {}, Hotspot::WordBank},
+    {"Ostrevan::Arctic::Igloo", {}, {}, Hotspot::DotToDot},
+    {"Ostrevan::Arctic::PolarBears", {}, {}, Hotspot::Comic1},
+    {"Ostrevan::Arctic::MuskOx", {}, {}, Hotspot::Comic2},
+    {"Ostrevan::Arctic::Kayak", {}, {}, Hotspot::Pictures},
+    {"Ostrevan::Arctic::RatPark", {}, {}, Hotspot::Video},
+    {"Ostrevan::Arctic::RatTube", {}, {}, Hotspot::Animals},
+    {"Ostrevan::Arctic::WalrusCrack", {}, {}, Hotspot::Soundboard},
+    {"Ostrevan::Arctic::Ship", {-62, 7, 0}},
+    {"Ostrevan::Arctic::Snowmen", {38, 7, 0}},
+    {"Ostrevan::Arctic::IglooWalrus", {-22, -15, 0}},
+    {"Ostrevan::Arctic::PolarBear", {18, -15, 0}},
+    {"Ostrevan::Arctic::Seal", {58, -15, 0}},
+}};
+constexpr std::array<SceneMember, 8> cityMembers{{
+    {"Ostrevan::City::Cat", {}, {}, Hotspot::Numeracy},
+    {"Ostrevan::City::Car", {}, {}, Hotspot::Comic1},
+    {"Ostrevan::City::Pigeons", {}, {}, Hotspot::Pictures},
     {"Ostrevan::City::Police", {-30, 11, 0}, "CityPolice", {}},
     {"Ostrevan::City::Swing", {40, -12, 0}, "CitySwing", {}},
+    {"Ostrevan::City::Bike", {-60, 11, 0}},
+    {"Ostrevan::City::Duck", {60, 11, 0}},
+    {"Ostrevan::City::Train", {-20, -11, 0}},
 }};
-constexpr std::array<SceneMember, 1> serengetiMembers{{
+constexpr std::array<SceneMember, 14> greatBarrierReefMembers{{
+    {"Ostrevan::GreatBarrierReef::Crab", {}, {}, Hotspot::Literacy},
+    {"Ostrevan::GreatBarrierReef::Shrimps", {}, {}, Hotspot::Numeracy},
+    {"Ostrevan::GreatBarrierReef::Jellyfish", {}, {}, Hotspot::Creativity},
+    {"Ostrevan::GreatBarrierReef::Pufferfish", {}, {}, Hotspot::Soundboard},
+    {"Ostrevan::GreatBarrierReef::Eel", {}, {}, Hotspot::DotToDot},
+    {"Ostrevan::GreatBarrierReef::HermitCrab", {}, {}, Hotspot::Jigsaw},
+    {"Ostrevan::GreatBarrierReef::Cucumbers", {}, {}, Hotspot::Colouring},
+    {"Ostrevan::GreatBarrierReef::RayFish", {}, {}, Hotspot::Video},
+    {"Ostrevan::GreatBarrierReef::Shark", {}, {}, Hotspot::Animals},
+    {"Ostrevan::GreatBarrierReef::ClownFish", {-58, 8.5f, 0}, "GreatBarrierReefClownFish", {}},
+    {"Ostrevan::GreatBarrierReef::JohnDoryFish", {42, 8.5f, 0}, "GreatBarrierReefJohnDoryFish", {}},
+    {"Ostrevan::GreatBarrierReef::ParrotFish", {-38, -14, 0}, "GreatBarrierReefParrotFish", {}},
+    {"Ostrevan::GreatBarrierReef::Seahorse", {22, -14, 0}, "GreatBarrierReefSeahorse", {}},
+    {"Ostrevan::GreatBarrierReef::SturgeonFish", {62, -14, 0}, "GreatBarrierReefSturgeonFish", {}},
+}};
+constexpr std::array<SceneMember, 3> serengetiMembers{{
     {"Ostrevan::Serengeti::Swing", {-40, -14, 0}, "SerengetiSwing", {}},
+    {"Ostrevan::Serengeti::Crocodile", {-61, 6, 0}},
+    {"Ostrevan::RandomTreeSkin", {59, -16, 0}},
 }};
+constexpr std::array<SceneMember, 1> newYorkCityMembers{{
+    {"Ostrevan::NYCPolice", {39, 10, 0}, "NewYorkCityPolice", {}},
+}};
+/// Sounds the members play by name.
+constexpr std::array<std::string_view, 4> rainforestSounds{"HowlerMonkey", "TolvaLaugh", "Footsteps",
+                                                           "CrocodileOpen"};
+constexpr std::array<std::string_view, 1> serengetiSounds{"CrocodileOpen"};
 
 /// The host in the cutscene idles and talks with the same two animations everywhere; the instruction is
 /// one line for every location.
@@ -180,8 +254,8 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      rainforestHotspots,
      rainforestStars,
      Cutscene("CutsceneHostRainforest", "CutsceneRainforestIntro1", "CutsceneRainforestIntro2"),
-     {},
-     {}},
+     rainforestSounds,
+     rainforestMembers},
     {Location::Arctic,
      "ArcticMap",
      "Ostrevan::Arctic::Narwhal",
@@ -191,7 +265,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      arcticStars,
      Cutscene("CutsceneHostArctic", "CutsceneArcticIntro1", "CutsceneArcticIntro2"),
      {},
-     {}},
+     arcticMembers},
     {Location::City,
      "CityMap",
      "Ostrevan::City::Fox",
@@ -212,7 +286,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      Cutscene("CutsceneHostGreatBarrierReef", "CutsceneGreatBarrierReefIntro1",
               "CutsceneGreatBarrierReefIntro2"),
      {},
-     {}},
+     greatBarrierReefMembers},
     {Location::Serengeti,
      "SerengetiMap",
      "Ostrevan::Serengeti::Elephant",
@@ -221,7 +295,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      serengetiHotspots,
      serengetiStars,
      Cutscene("CutsceneHostSerengeti", "CutsceneSerengetiIntro1", "CutsceneSerengetiIntro2"),
-     {},
+     serengetiSounds,
      serengetiMembers},
     {Location::NewYorkCity,
      "NewYorkCityMap",
@@ -232,7 +306,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      newYorkCityStars,
      Cutscene("CutsceneHostNewYorkCity", "CutsceneNewYorkCityIntro1", "CutsceneNewYorkCityIntro2"),
      {},
-     {}},
+     newYorkCityMembers},
     {Location::Tahiti,
      "TahitiMap",
      "Ostrevan::Tahiti::Polly",
@@ -244,12 +318,6 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {},
      {}},
 }};
-
-bool IsContactProp(std::string_view className) {
-    for (const ContactPropRow& row : ContactProp::Rows())
-        if (row.ClassName == className) return true;
-    return false;
-}
 
 std::string_view ShortName(std::string_view className) {
     const std::size_t last = className.rfind("::");
@@ -265,6 +333,51 @@ void MakeContactProp(GameObject& parent, const SceneMember& member) {
     touch.Size = {ContactPropSize, ContactPropSize};
     touch.IsTrigger = true;
     FamilyRegistry::AddComponent(prop, member.ClassName);
+}
+
+/// The ambient props' parts make their objects at the root; a scene keeps its members together.
+void PutUnder(GameObject& parent, GameObject& member) {
+    member.GetTransform().SetParent(&parent.GetTransform());
+}
+
+/// How each family's members are built into a scene.
+struct FamilyPlacement {
+    std::string_view Family;
+    void (*Place)(GameObject& parent, const SceneMember& member);
+};
+
+void PlaceProp(GameObject& parent, const SceneMember& member) {
+    MakeProp(&parent, member.ClassName, member.Position);
+}
+
+constexpr std::array<FamilyPlacement, 8> placements{{
+    {"ContactProp", &MakeContactProp},
+    {"ZoneProp", &PlaceProp},
+    {"PopupProp", &PlaceProp},
+    {"RandomTreeSkin", &PlaceProp},
+    {"InsectSwarm",
+     [](GameObject& parent, const SceneMember& member) {
+         PutUnder(parent, MakeInsectSwarm(member.ClassName, member.Position));
+     }},
+    {"TimedTrain",
+     [](GameObject& parent, const SceneMember& member) {
+         PutUnder(parent, MakeTimedTrain(member.ClassName, member.Position));
+     }},
+    {"Ambience",
+     [](GameObject& parent, const SceneMember& member) {
+         PutUnder(parent, MakeAmbience(member.ClassName, member.Position));
+     }},
+    {"FootstepArea",
+     [](GameObject& parent, const SceneMember& member) {
+         PutUnder(parent, MakeFootstepArea(member.ClassName, member.Position, member.Size));
+     }},
+}};
+
+/// The attractor standing beside `hotspot` in `row`, or none.
+const SceneMember* AttractorBeside(const LocationSceneRow& row, Hotspot hotspot) {
+    for (const SceneMember& member : row.Members)
+        if (member.Beside == hotspot) return &member;
+    return nullptr;
 }
 
 }  // namespace
@@ -300,10 +413,14 @@ CutsceneModalContent LocationCutscene(const LocationSceneRow& row) {
 }
 
 void PlaceSceneMember(GameObject& parent, const SceneMember& member) {
-    if (IsContactProp(member.ClassName)) {
-        MakeContactProp(parent, member);
-        return;
-    }
+    if (member.Beside) return;
+    const FamilyClass* entry = FamilyRegistry::Find(member.ClassName);
+    if (entry)
+        for (const FamilyPlacement& placement : placements)
+            if (placement.Family == entry->Family) {
+                placement.Place(parent, member);
+                return;
+            }
     Log::Error(fmt::format("PlaceSceneMember() no placement for class {}", member.ClassName));
 }
 
@@ -325,7 +442,11 @@ void BuildLocationScene(const LocationSceneRow& row) {
                                    row.Location));
             continue;
         }
-        director.Hotspots.push_back(&MakeHotspot(group, hotspots[i], row.HotspotPositions[i]));
+        const SceneMember* attractor = AttractorBeside(row, hotspots[i]);
+        director.Hotspots.push_back(
+            attractor
+                ? &MakeAttractedHotspot(group, hotspots[i], row.HotspotPositions[i], attractor->ClassName)
+                : &MakeHotspot(group, hotspots[i], row.HotspotPositions[i]));
     }
     MakeHotspotSprites(hotspots);
     MakeLocationStars(row.StarPositions);

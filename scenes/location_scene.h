@@ -25,12 +25,14 @@
 namespace Ostrevan::Scenes {
 
 /// A family member (creature or prop) a scene places: its registered class, where it stands, the
-/// skeleton its object draws, and for an attractor the hotspot it stands beside.
+/// skeleton a contact prop draws (the other families name theirs in their rows), for an attractor the
+/// hotspot it stands beside (at the hotspot's place, which carries it), and a footstep area's extent.
 struct SceneMember {
     std::string_view ClassName;
-    platform::scene::Vector3 Position;
-    std::string_view Skeleton;
-    std::optional<Hotspot> Beside;
+    platform::scene::Vector3 Position{};
+    std::string_view Skeleton{};
+    std::optional<Hotspot> Beside{};
+    platform::scene::Vector2 Size{};
 };
 
 /// The host as the cutscene draws it, and its lines there.
@@ -90,7 +92,8 @@ CutsceneModalContent LocationCutscene(const LocationSceneRow& row);
 
 /// Builds the scene of `row` into the scene being loaded.
 void BuildLocationScene(const LocationSceneRow& row);
-/// Places one family member under `parent`; a class this builder cannot place is logged and skipped.
+/// Places one family member under `parent`, by its class's family; an attractor is placed with its
+/// hotspot instead, and a class of no family is logged and skipped.
 void PlaceSceneMember(platform::scene::GameObject& parent, const SceneMember& member);
 
 /// Registers every row's scene under "{0}/{0}Scene": by name when the location is built in, else with

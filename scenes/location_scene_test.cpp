@@ -31,6 +31,7 @@
 #include "world/location_hosts.h"
 #include "world/location_manager.h"
 #include "world/star.h"
+#include "world/testing/hotspot_paths.h"
 
 namespace Ostrevan::testing {
 namespace {
@@ -91,9 +92,18 @@ TEST(LocationSceneRows, EveryLocationButTheComingSoonOneHasOneRowInOrderAndItsPl
             EXPECT_GT(Distance(s, row.AvatarStart), 2 * star);
         }
         EXPECT_EQ(distinct.size(), row.StarPositions.size());
+        std::set<Hotspot> attracted;
         for (const Scenes::SceneMember& member : row.Members) {
             EXPECT_NE(FamilyRegistry::Find(member.ClassName), nullptr) << member.ClassName;
+            if (member.Beside) {
+                // A creature stands at its hotspot, one to a hotspot of the location.
+                EXPECT_TRUE(LocationConstraints::Get(row.Location).IsValid(*member.Beside))
+                    << member.ClassName;
+                EXPECT_TRUE(attracted.insert(*member.Beside).second) << member.ClassName;
+                continue;
+            }
             EXPECT_GT(Distance(member.Position, row.AvatarStart), host);
+            EXPECT_GT(Distance(member.Position, row.HostPosition), host);
             for (const Vector3 h : row.HotspotPositions) EXPECT_GT(Distance(member.Position, h), 2 * zone);
         }
     }
@@ -162,8 +172,12 @@ TEST(LocationSceneAssets, EveryNameAScenesPartsLookUpIsInItsOwnManifestOrTheBuil
                          {row.Cutscene.IdleAnimation, row.Cutscene.MouthAnimation});
         for (std::string_view line : row.Cutscene.Lines) EXPECT_TRUE(own.Sounds.contains(line)) << line;
         EXPECT_TRUE(manifests.HasSound(std::string(row.Cutscene.Instruction)));
+        // The contact props draw the skeleton their member names; the other families name theirs in their
+        // rows, which their own tests check against the same manifests.
         for (const Scenes::SceneMember& member : row.Members)
-            ExpectAnimations(own, member.Skeleton, {ContactProp::EventAnimation, ContactProp::IdleAnimation});
+            if (!member.Skeleton.empty())
+                ExpectAnimations(own, member.Skeleton,
+                                 {ContactProp::EventAnimation, ContactProp::IdleAnimation});
     }
 }
 
@@ -275,10 +289,23 @@ TEST_P(LocationScene, OpensFromTheGlobeAndEveryHotspotZoneShowsItsPopupAndOpensI
     EXPECT_EQ(LocationManager::Instance()->SceneState(), SceneState::Exploring);
     EXPECT_EQ(Object("StarParent").GetComponentsInChildren<Star>(false).size(), 24u);
 
-    // The contact props answer the avatar's touch.
+    // Every creature stands with its hotspot and every prop under "Members"; the avatar visits each prop.
     for (const Scenes::SceneMember& member : row.Members) {
         const std::string name(member.ClassName.substr(member.ClassName.rfind("::") + 2));
         SCOPED_TRACE(name);
+        if (member.Beside) {
+            EXPECT_EQ(HotspotPath(*member.Beside), fmt::format("Hotspots/{}/{}", name, *member.Beside));
+            continue;
+        }
+        EXPECT_TRUE(Shown("Members/" + name));
+        if (member.Skeleton.empty()) {
+            Object("Player1").GetTransform().SetPosition(member.Position);
+            RunMs(100);
+            Object("Player1").GetTransform().SetPosition(row.AvatarStart);
+            RunMs(100);
+            continue;
+        }
+        // The contact props answer the avatar's touch.
         auto* skeleton = Object("Members/" + name).GetComponent<platform::anim::WorldSkeleton>();
         ASSERT_NE(skeleton, nullptr);
         Object("Player1").GetTransform().SetPosition(member.Position);
@@ -305,7 +332,7 @@ TEST_P(LocationScene, OpensFromTheGlobeAndEveryHotspotZoneShowsItsPopupAndOpensI
     for (std::size_t visit = 0; visit < visits; ++visit) {
         const Hotspot hotspot = hotspots[visit % hotspots.size()];
         SCOPED_TRACE(fmt::format("visit {}: {}", visit + 1, hotspot));
-        const std::string path = fmt::format("Hotspots/{}", hotspot);
+        const std::string path = HotspotPath(hotspot);
         const std::string popup = path + "/HotspotPin/HotspotPopup";
         const Vector3 zone = row.HotspotPositions[visit % hotspots.size()];
         if (visit >= hotspots.size()) {

@@ -34,6 +34,7 @@
 #include "world/location_view.h"
 #include "world/player1.h"
 #include "world/star.h"
+#include "world/testing/hotspot_paths.h"
 
 namespace Ostrevan::testing {
 namespace {
@@ -130,9 +131,7 @@ protected:
     static Cub& Mia() { return *CubStore::SelectedCub(); }
     static LocationData& Progress() { return Mia().GetLocationData(Location::Rainforest); }
     static HotspotData& Data(Hotspot hotspot) { return *Progress().Hotspots.GetHotspotData(hotspot); }
-    static std::string Popup(Hotspot hotspot) {
-        return fmt::format("Hotspots/{}/HotspotPin/HotspotPopup", hotspot);
-    }
+    static std::string Popup(Hotspot hotspot) { return HotspotPath(hotspot) + "/HotspotPin/HotspotPopup"; }
     static float PopupAlpha(Hotspot hotspot) { return Alpha(Popup(hotspot) + "/Canvas"); }
     static bool SoundPlaying(const std::string& name) {
         for (auto* source :
@@ -240,7 +239,7 @@ TEST_F(Hotspots, ConfirmingOpensTheActivityAndTheReturnIsSilentWithTheNewStarsSc
     EXPECT_FALSE(Shown(Popup(Hotspot::Literacy)));
     EXPECT_THAT(Plays(started, "HotspotLiteracy"), IsEmpty());
 
-    const std::string stars = "Hotspots/Literacy/Stars/";
+    const std::string stars = HotspotPath(Hotspot::Literacy) + "/Stars/";
     EXPECT_TRUE(Shown(stars + "Star0"));
     EXPECT_FALSE(Shown(stars + "Star2"));
     // The new star scales in over 0.5 s after 700 ms (ease-out cubic: 0.875 half-way).
@@ -256,7 +255,8 @@ TEST_F(Hotspots, ConfirmingOpensTheActivityAndTheReturnIsSilentWithTheNewStarsSc
     // Walking out clears the mark and restarts the bounce.
     MoveAvatar(Outside);
     EXPECT_FALSE(Data(Hotspot::Literacy).IsTriggered());
-    EXPECT_TRUE(Object("Hotspots/Literacy/HotspotPin").GetComponent<HotspotPin>()->IsAnimating());
+    EXPECT_TRUE(
+        Object(HotspotPath(Hotspot::Literacy) + "/HotspotPin").GetComponent<HotspotPin>()->IsAnimating());
 }
 
 // ---- collecting ----
@@ -294,7 +294,7 @@ TEST_F(Hotspots, OnlyTheCollectionColliderCollectsAStarAndAStarReachingALadderSt
 
 TEST_F(Hotspots, TheMapEnlargesThePinsAndExploringShrinksThemResumingTheBounce) {
     OpenScene();
-    auto& pin = *Object("Hotspots/Literacy/HotspotPin").GetComponent<HotspotPin>();
+    auto& pin = *Object(HotspotPath(Hotspot::Literacy) + "/HotspotPin").GetComponent<HotspotPin>();
     auto scale = [&] { return pin.GetTransform().LocalScale().x; };
     ASSERT_TRUE(pin.IsAnimating());
     const std::int64_t opened = NowMs();
@@ -318,9 +318,9 @@ TEST_F(Hotspots, TheMapEnlargesThePinsAndExploringShrinksThemResumingTheBounce) 
 TEST_F(Hotspots, AJustCompletedHotspotsPinTurnsFromYellowToGreenAfterItsDelayWithARevealBoing) {
     OpenScene();
     Data(Hotspot::Literacy).SetComplete(true, true);
-    auto& controller = *Object("Hotspots/Literacy").GetComponent<HotspotController>();
+    auto& controller = *Object(HotspotPath(Hotspot::Literacy)).GetComponent<HotspotController>();
     auto inner = [] {
-        return Object("Hotspots/Literacy/HotspotPin/Pin/Inner")
+        return Object(HotspotPath(Hotspot::Literacy) + "/HotspotPin/Pin/Inner")
             .GetComponent<platform::scene::SpriteRenderer>()
             ->GetColor();
     };
