@@ -163,76 +163,89 @@ constexpr std::array<Vector3, 24> tahitiStars{{
 // The creatures beside the hotspots stand at their hotspots; the props stand between the stars' rows and
 // columns, clear of the hotspots, the host's zone and the avatar's start.
 
+constexpr SceneMember Beside(std::string_view className, Hotspot hotspot) {
+    return {className, {}, {}, hotspot, {}};
+}
+constexpr SceneMember Contact(std::string_view className, Vector3 position, std::string_view skeleton) {
+    return {className, position, skeleton, std::nullopt, {}};
+}
+constexpr SceneMember Prop(std::string_view className, Vector3 position) {
+    return {className, position, {}, std::nullopt, {}};
+}
+constexpr SceneMember Area(std::string_view className, Vector3 position, platform::scene::Vector2 size) {
+    return {className, position, {}, std::nullopt, size};
+}
+
 constexpr std::array<SceneMember, 18> rainforestMembers{{
-    {"Ostrevan::Rainforest::Jaguar", {}, {}, Hotspot::Literacy},
-    {"Ostrevan::Rainforest::Sloth", {}, {}, Hotspot::Numeracy},
-    {"Ostrevan::Rainforest::Parrots", {}, {}, Hotspot::Creativity},
-    {"Ostrevan::Rainforest::BigFlowers", {}, {}, Hotspot::Soundboard},
-    {"Ostrevan::Rainforest::TolvaTapir", {}, {}, Hotspot::Comic2},
-    {"Ostrevan::Rainforest::School", {}, {}, Hotspot::MySchool},
-    {"Ostrevan::Rainforest::ChainsawGuy", {}, {}, Hotspot::Video},
-    {"Ostrevan::Rainforest::HowlerMonkey", {}, {}, Hotspot::Animals},
-    {"Ostrevan::Rainforest::Crocodile", {-60, 9, 0}},
-    {"Ostrevan::Rainforest::SnakeTree", {40, 9, 0}},
-    {"Ostrevan::Rainforest::FieldStumps", {-20, -13, 0}},
-    {"Ostrevan::Rainforest::Bugs", {20, -13, 0}},
-    {"Ostrevan::Rainforest::Sunshine", {-40, 30, 0}},
-    {"Ostrevan::Rainforest::WaterfallAudio", {50, 30, 0}},
-    {"Ostrevan::Rainforest::Daisys", {-40, 9, 0}, {}, {}, {8, 4}},
-    {"Ostrevan::Rainforest::LongGrass", {0, -13, 0}, {}, {}, {8, 4}},
-    {"Ostrevan::RandomTreeSkin", {-85, 9, 0}},
-    {"Ostrevan::RandomTreeSkin", {85, 9, 0}},
+    Beside("Ostrevan::Rainforest::Jaguar", Hotspot::Literacy),
+    Beside("Ostrevan::Rainforest::Sloth", Hotspot::Numeracy),
+    Beside("Ostrevan::Rainforest::Parrots", Hotspot::Creativity),
+    Beside("Ostrevan::Rainforest::BigFlowers", Hotspot::Soundboard),
+    Beside("Ostrevan::Rainforest::TolvaTapir", Hotspot::Comic2),
+    Beside("Ostrevan::Rainforest::School", Hotspot::MySchool),
+    Beside("Ostrevan::Rainforest::ChainsawGuy", Hotspot::Video),
+    Beside("Ostrevan::Rainforest::HowlerMonkey", Hotspot::Animals),
+    Prop("Ostrevan::Rainforest::Crocodile", {-60, 9, 0}),
+    Prop("Ostrevan::Rainforest::SnakeTree", {40, 9, 0}),
+    Prop("Ostrevan::Rainforest::FieldStumps", {-20, -13, 0}),
+    Prop("Ostrevan::Rainforest::Bugs", {20, -13, 0}),
+    Prop("Ostrevan::Rainforest::Sunshine", {-40, 30, 0}),
+    Prop("Ostrevan::Rainforest::WaterfallAudio", {50, 30, 0}),
+    Area("Ostrevan::Rainforest::Daisys", {-40, 9, 0}, {8, 4}),
+    Area("Ostrevan::Rainforest::LongGrass", {0, -13, 0}, {8, 4}),
+    Prop("Ostrevan::RandomTreeSkin", {-85, 9, 0}),
+    Prop("Ostrevan::RandomTreeSkin", {85, 9, 0}),
 }};
 constexpr std::array<SceneMember, 15> arcticMembers{{
-    {"Ostrevan::Arctic::Walrus", {}, {}, Hotspot::Literacy},
-    {"Ostrevan::Arctic::Orca", {}, {}, Hotspot::Numeracy},
-    {"Ostrevan::Arctic::Fox", {}, {}, Hotspot::WordBank},
-    {"Ostrevan::Arctic::Igloo", {}, {}, Hotspot::DotToDot},
-    {"Ostrevan::Arctic::PolarBears", {}, {}, Hotspot::Comic1},
-    {"Ostrevan::Arctic::MuskOx", {}, {}, Hotspot::Comic2},
-    {"Ostrevan::Arctic::Kayak", {}, {}, Hotspot::Pictures},
-    {"Ostrevan::Arctic::RatPark", {}, {}, Hotspot::Video},
-    {"Ostrevan::Arctic::RatTube", {}, {}, Hotspot::Animals},
-    {"Ostrevan::Arctic::WalrusCrack", {}, {}, Hotspot::Soundboard},
-    {"Ostrevan::Arctic::Ship", {-62, 7, 0}},
-    {"Ostrevan::Arctic::Snowmen", {38, 7, 0}},
-    {"Ostrevan::Arctic::IglooWalrus", {-22, -15, 0}},
-    {"Ostrevan::Arctic::PolarBear", {18, -15, 0}},
-    {"Ostrevan::Arctic::Seal", {58, -15, 0}},
+    Beside("Ostrevan::Arctic::Walrus", Hotspot::Literacy),
+    Beside("Ostrevan::Arctic::Orca", Hotspot::Numeracy),
+    Beside("Ostrevan::Arctic::Fox", Hotspot::WordBank),
+    Beside("Ostrevan::Arctic::Igloo", Hotspot::DotToDot),
+    Beside("Ostrevan::Arctic::PolarBears", Hotspot::Comic1),
+    Beside("Ostrevan::Arctic::MuskOx", Hotspot::Comic2),
+    Beside("Ostrevan::Arctic::Kayak", Hotspot::Pictures),
+    Beside("Ostrevan::Arctic::RatPark", Hotspot::Video),
+    Beside("Ostrevan::Arctic::RatTube", Hotspot::Animals),
+    Beside("Ostrevan::Arctic::WalrusCrack", Hotspot::Soundboard),
+    Prop("Ostrevan::Arctic::Ship", {-62, 7, 0}),
+    Prop("Ostrevan::Arctic::Snowmen", {38, 7, 0}),
+    Prop("Ostrevan::Arctic::IglooWalrus", {-22, -15, 0}),
+    Prop("Ostrevan::Arctic::PolarBear", {18, -15, 0}),
+    Prop("Ostrevan::Arctic::Seal", {58, -15, 0}),
 }};
 constexpr std::array<SceneMember, 8> cityMembers{{
-    {"Ostrevan::City::Cat", {}, {}, Hotspot::Numeracy},
-    {"Ostrevan::City::Car", {}, {}, Hotspot::Comic1},
-    {"Ostrevan::City::Pigeons", {}, {}, Hotspot::Pictures},
-    {"Ostrevan::City::Police", {-30, 11, 0}, "CityPolice", {}},
-    {"Ostrevan::City::Swing", {40, -12, 0}, "CitySwing", {}},
-    {"Ostrevan::City::Bike", {-60, 11, 0}},
-    {"Ostrevan::City::Duck", {60, 11, 0}},
-    {"Ostrevan::City::Train", {-20, -11, 0}},
+    Beside("Ostrevan::City::Cat", Hotspot::Numeracy),
+    Beside("Ostrevan::City::Car", Hotspot::Comic1),
+    Beside("Ostrevan::City::Pigeons", Hotspot::Pictures),
+    Contact("Ostrevan::City::Police", {-30, 11, 0}, "CityPolice"),
+    Contact("Ostrevan::City::Swing", {40, -12, 0}, "CitySwing"),
+    Prop("Ostrevan::City::Bike", {-60, 11, 0}),
+    Prop("Ostrevan::City::Duck", {60, 11, 0}),
+    Prop("Ostrevan::City::Train", {-20, -11, 0}),
 }};
 constexpr std::array<SceneMember, 14> greatBarrierReefMembers{{
-    {"Ostrevan::GreatBarrierReef::Crab", {}, {}, Hotspot::Literacy},
-    {"Ostrevan::GreatBarrierReef::Shrimps", {}, {}, Hotspot::Numeracy},
-    {"Ostrevan::GreatBarrierReef::Jellyfish", {}, {}, Hotspot::Creativity},
-    {"Ostrevan::GreatBarrierReef::Pufferfish", {}, {}, Hotspot::Soundboard},
-    {"Ostrevan::GreatBarrierReef::Eel", {}, {}, Hotspot::DotToDot},
-    {"Ostrevan::GreatBarrierReef::HermitCrab", {}, {}, Hotspot::Jigsaw},
-    {"Ostrevan::GreatBarrierReef::Cucumbers", {}, {}, Hotspot::Colouring},
-    {"Ostrevan::GreatBarrierReef::RayFish", {}, {}, Hotspot::Video},
-    {"Ostrevan::GreatBarrierReef::Shark", {}, {}, Hotspot::Animals},
-    {"Ostrevan::GreatBarrierReef::ClownFish", {-58, 8.5f, 0}, "GreatBarrierReefClownFish", {}},
-    {"Ostrevan::GreatBarrierReef::JohnDoryFish", {42, 8.5f, 0}, "GreatBarrierReefJohnDoryFish", {}},
-    {"Ostrevan::GreatBarrierReef::ParrotFish", {-38, -14, 0}, "GreatBarrierReefParrotFish", {}},
-    {"Ostrevan::GreatBarrierReef::Seahorse", {22, -14, 0}, "GreatBarrierReefSeahorse", {}},
-    {"Ostrevan::GreatBarrierReef::SturgeonFish", {62, -14, 0}, "GreatBarrierReefSturgeonFish", {}},
+    Beside("Ostrevan::GreatBarrierReef::Crab", Hotspot::Literacy),
+    Beside("Ostrevan::GreatBarrierReef::Shrimps", Hotspot::Numeracy),
+    Beside("Ostrevan::GreatBarrierReef::Jellyfish", Hotspot::Creativity),
+    Beside("Ostrevan::GreatBarrierReef::Pufferfish", Hotspot::Soundboard),
+    Beside("Ostrevan::GreatBarrierReef::Eel", Hotspot::DotToDot),
+    Beside("Ostrevan::GreatBarrierReef::HermitCrab", Hotspot::Jigsaw),
+    Beside("Ostrevan::GreatBarrierReef::Cucumbers", Hotspot::Colouring),
+    Beside("Ostrevan::GreatBarrierReef::RayFish", Hotspot::Video),
+    Beside("Ostrevan::GreatBarrierReef::Shark", Hotspot::Animals),
+    Contact("Ostrevan::GreatBarrierReef::ClownFish", {-58, 8.5f, 0}, "GreatBarrierReefClownFish"),
+    Contact("Ostrevan::GreatBarrierReef::JohnDoryFish", {42, 8.5f, 0}, "GreatBarrierReefJohnDoryFish"),
+    Contact("Ostrevan::GreatBarrierReef::ParrotFish", {-38, -14, 0}, "GreatBarrierReefParrotFish"),
+    Contact("Ostrevan::GreatBarrierReef::Seahorse", {22, -14, 0}, "GreatBarrierReefSeahorse"),
+    Contact("Ostrevan::GreatBarrierReef::SturgeonFish", {62, -14, 0}, "GreatBarrierReefSturgeonFish"),
 }};
 constexpr std::array<SceneMember, 3> serengetiMembers{{
-    {"Ostrevan::Serengeti::Swing", {-40, -14, 0}, "SerengetiSwing", {}},
-    {"Ostrevan::Serengeti::Crocodile", {-61, 6, 0}},
-    {"Ostrevan::RandomTreeSkin", {59, -16, 0}},
+    Contact("Ostrevan::Serengeti::Swing", {-40, -14, 0}, "SerengetiSwing"),
+    Prop("Ostrevan::Serengeti::Crocodile", {-61, 6, 0}),
+    Prop("Ostrevan::RandomTreeSkin", {59, -16, 0}),
 }};
 constexpr std::array<SceneMember, 1> newYorkCityMembers{{
-    {"Ostrevan::NYCPolice", {39, 10, 0}, "NewYorkCityPolice", {}},
+    Contact("Ostrevan::NYCPolice", {39, 10, 0}, "NewYorkCityPolice"),
 }};
 /// Sounds the members play by name.
 constexpr std::array<std::string_view, 4> rainforestSounds{"HowlerMonkey", "TolvaLaugh", "Footsteps",
