@@ -160,6 +160,64 @@ constexpr std::array<Vector3, 24> tahitiStars{{
     {-33, -24, 0}, {-13, -24, 0}, {7, -24, 0},  {27, -24, 0}, {47, -24, 0},  {67, -24, 0},
 }};
 
+// The pickups lie along the bottom of the map, clear of the hotspots, stars and props.
+constexpr std::array<Vector3, 6> rainforestPickups{{
+    {-80, -34, 0},
+    {-35, -34, 0},
+    {-5, -34, 0},
+    {25, -34, 0},
+    {55, -34, 0},
+    {-80, 30, 0},
+}};
+constexpr std::array<Vector3, 6> arcticPickups{{
+    {-80, -34, 0},
+    {-50, -34, 0},
+    {-20, -34, 0},
+    {10, -34, 0},
+    {40, -34, 0},
+    {75, -34, 0},
+}};
+constexpr std::array<Vector3, 6> cityPickups{{
+    {-80, -34, 0},
+    {-50, -34, 0},
+    {-20, -34, 0},
+    {10, -34, 0},
+    {45, -34, 0},
+    {80, -34, 0},
+}};
+constexpr std::array<Vector3, 6> greatBarrierReefPickups{{
+    {-80, -34, 0},
+    {-50, -34, 0},
+    {-10, -34, 0},
+    {30, -34, 0},
+    {70, -34, 0},
+    {-80, 30, 0},
+}};
+constexpr std::array<Vector3, 6> serengetiPickups{{
+    {-80, -34, 0},
+    {-50, -34, 0},
+    {-20, -34, 0},
+    {10, -34, 0},
+    {40, -34, 0},
+    {70, -34, 0},
+}};
+constexpr std::array<Vector3, 6> newYorkCityPickups{{
+    {-80, -34, 0},
+    {-50, -34, 0},
+    {-15, -34, 0},
+    {25, -34, 0},
+    {65, -34, 0},
+    {-80, 30, 0},
+}};
+constexpr std::array<Vector3, 6> tahitiPickups{{
+    {-80, -34, 0},
+    {-50, -34, 0},
+    {-20, -34, 0},
+    {10, -34, 0},
+    {45, -34, 0},
+    {80, -34, 0},
+}};
+
 // The creatures beside the hotspots stand at their hotspots; the props stand between the stars' rows and
 // columns, clear of the hotspots, the host's zone and the avatar's start.
 
@@ -266,6 +324,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {0, 0, 0},
      rainforestHotspots,
      rainforestStars,
+     rainforestPickups,
      Cutscene("CutsceneHostRainforest", "CutsceneRainforestIntro1", "CutsceneRainforestIntro2"),
      rainforestSounds,
      rainforestMembers},
@@ -276,6 +335,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {0, 0, 0},
      arcticHotspots,
      arcticStars,
+     arcticPickups,
      Cutscene("CutsceneHostArctic", "CutsceneArcticIntro1", "CutsceneArcticIntro2"),
      {},
      arcticMembers},
@@ -286,6 +346,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {0, 0, 0},
      cityHotspots,
      cityStars,
+     cityPickups,
      Cutscene("CutsceneHostCity", "CutsceneCityIntro1", "CutsceneCityIntro2"),
      {},
      cityMembers},
@@ -296,6 +357,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {0, 0, 0},
      greatBarrierReefHotspots,
      greatBarrierReefStars,
+     greatBarrierReefPickups,
      Cutscene("CutsceneHostGreatBarrierReef", "CutsceneGreatBarrierReefIntro1",
               "CutsceneGreatBarrierReefIntro2"),
      {},
@@ -307,6 +369,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {0, 0, 0},
      serengetiHotspots,
      serengetiStars,
+     serengetiPickups,
      Cutscene("CutsceneHostSerengeti", "CutsceneSerengetiIntro1", "CutsceneSerengetiIntro2"),
      serengetiSounds,
      serengetiMembers},
@@ -317,6 +380,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {0, 0, 0},
      newYorkCityHotspots,
      newYorkCityStars,
+     newYorkCityPickups,
      Cutscene("CutsceneHostNewYorkCity", "CutsceneNewYorkCityIntro1", "CutsceneNewYorkCityIntro2"),
      {},
      newYorkCityMembers},
@@ -327,6 +391,7 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {0, 0, 0},
      tahitiHotspots,
      tahitiStars,
+     tahitiPickups,
      Cutscene("CutsceneHostTahiti", "CutsceneTahitiIntro1", "CutsceneTahitiIntro2"),
      {},
      {}},
@@ -463,6 +528,7 @@ void BuildLocationScene(const LocationSceneRow& row) {
     }
     MakeHotspotSprites(hotspots);
     MakeLocationStars(row.StarPositions);
+    MakeLocationPickups(fmt::format("{}Pickup", row.Location), row.PickupPositions);
 
     GameObject& members = GameObject::Create("Members");
     for (const SceneMember& member : row.Members) PlaceSceneMember(members, member);

@@ -57,6 +57,8 @@ struct LocationSceneRow {
     std::span<const platform::scene::Vector3> HotspotPositions;
     /// The location's free stars, one per flag of `LocationData.Stars`.
     std::span<const platform::scene::Vector3> StarPositions;
+    /// The decorative pickups ("{location}Pickup"), back at every load.
+    std::span<const platform::scene::Vector3> PickupPositions;
     CutsceneRow Cutscene;
     /// Sounds of this scene besides those every location scene has (`LocationSceneSoundNames`).
     std::span<const std::string_view> Sounds;

@@ -1,5 +1,7 @@
 #include "scenes/location_scene_parts.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "scenes/cub_hub_screens.h"
 #include "scenes/ladder_screens.h"
 #include "scenes/scene_parts.h"
+#include "world/collection_item.h"
 #include "world/location_view.h"
 #include "world/player1.h"
 
@@ -34,6 +37,8 @@ constexpr float CameraZ = -10;
 /// The map art is drawn at 80 pixels to the world unit (a hundred is the sprites' own scale), so the
 /// largest sprite the manifests allow covers a map 200 units wide.
 constexpr float MapArtScale = 1.25f;
+/// A pickup is taken when the avatar's collection collider comes this near its centre.
+constexpr float PickupRadius = 1;
 
 platform::scene::VirtualCamera& MakeVirtualCamera(const std::string& name) {
     GameObject& object = GameObject::Create(name);
@@ -150,6 +155,22 @@ void MakeMap(std::string_view sprite) {
     GameObject& map = GameObject::Create("Map");
     map.GetTransform().SetLocalScale({MapArtScale, MapArtScale, 1});
     map.AddComponent<platform::scene::SpriteRenderer>().SetSprite(sprite);
+}
+
+void MakeLocationPickups(std::string_view sprite, std::span<const platform::scene::Vector3> positions) {
+    GameObject& parent = GameObject::Create("CollectionParent");
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        GameObject& item = GameObject::Create(fmt::format("Item{}", i), &parent);
+        item.GetTransform().SetPosition(positions[i]);
+        auto& reach = item.AddComponent<platform::physics::CircleCollider2D>();
+        reach.IsTrigger = true;
+        reach.Radius = PickupRadius;
+        auto& art = GameObject::Create("Sprite", &item).AddComponent<platform::scene::SpriteRenderer>();
+        art.SetSprite(std::string(sprite));
+        art.SetSortingOrder(7);
+        item.AddComponent<CollectionItem>();
+    }
+    parent.AddComponent<CollectionParent>();
 }
 
 void MakeMapBorder(float mapHeight) {

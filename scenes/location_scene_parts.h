@@ -4,6 +4,7 @@
 // explorer avatar; the director with its state machine and its three virtual cameras; the map border. A
 // builder only creates objects and sets fields; nothing here runs a hook.
 
+#include <span>
 #include <string_view>
 
 #include "platform/anim/animator.h"
@@ -33,6 +34,9 @@ platform::scene::GameObject& MakeExplorerAvatar(platform::scene::Vector3 positio
 LocationManager& MakeLocationDirector(platform::scene::GameObject& avatar);
 /// "Map": the location's map art `sprite` under everything, centred on the world's origin.
 void MakeMap(std::string_view sprite);
+/// "CollectionParent" with one decorative pickup "Item{i}" at each of `positions`: its trigger, its
+/// `CollectionItem` and its sprite `sprite` on a child "Sprite".
+void MakeLocationPickups(std::string_view sprite, std::span<const platform::scene::Vector3> positions);
 /// "MapBorder" with its sprites "Top" and "Bottom" along the top and bottom edges of a map `mapHeight`
 /// high.
 void MakeMapBorder(float mapHeight);

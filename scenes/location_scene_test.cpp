@@ -92,6 +92,17 @@ TEST(LocationSceneRows, EveryLocationButTheComingSoonOneHasOneRowInOrderAndItsPl
             EXPECT_GT(Distance(s, row.AvatarStart), 2 * star);
         }
         EXPECT_EQ(distinct.size(), row.StarPositions.size());
+        EXPECT_FALSE(row.PickupPositions.empty());
+        for (const Vector3 p : row.PickupPositions) {
+            EXPECT_GT(Distance(p, row.AvatarStart), host);
+            EXPECT_GT(Distance(p, row.HostPosition), host);
+            for (const Vector3 h : row.HotspotPositions) EXPECT_GT(Distance(p, h), 2 * zone);
+            for (const Vector3 s : row.StarPositions) EXPECT_GT(Distance(p, s), 2 * star);
+            for (const Scenes::SceneMember& member : row.Members) {
+                if (member.Beside) continue;
+                EXPECT_GT(Distance(p, member.Position), 2 * zone) << member.ClassName;
+            }
+        }
         std::set<Hotspot> attracted;
         for (const Scenes::SceneMember& member : row.Members) {
             EXPECT_NE(FamilyRegistry::Find(member.ClassName), nullptr) << member.ClassName;
@@ -160,6 +171,7 @@ TEST(LocationSceneAssets, EveryNameAScenesPartsLookUpIsInItsOwnManifestOrTheBuil
                     << ToString(hotspot);
         }
         EXPECT_TRUE(own.Sprites.contains(row.MapSprite));
+        EXPECT_TRUE(own.Sprites.contains(fmt::format("{}Pickup", row.Location)));
 
         for (const HostRow& host : HostCharacter::Rows()) {
             if (host.ClassName != row.HostClass) continue;
@@ -288,6 +300,15 @@ TEST_P(LocationScene, OpensFromTheGlobeAndEveryHotspotZoneShowsItsPopupAndOpensI
         EXPECT_THAT(PlaysSince(0), ::testing::Contains(::testing::EndsWith(std::string(" ") + line)));
     EXPECT_EQ(LocationManager::Instance()->SceneState(), SceneState::Exploring);
     EXPECT_EQ(Object("StarParent").GetComponentsInChildren<Star>(false).size(), 24u);
+
+    // A pickup flies off when the avatar walks over it.
+    ASSERT_EQ(Object("CollectionParent").GetTransform().ChildCount(), row.PickupPositions.size());
+    Object("Player1").GetTransform().SetPosition(row.PickupPositions[0]);
+    RunMs(1500);
+    EXPECT_FALSE(Shown("CollectionParent/Item0"));
+    EXPECT_TRUE(Shown("CollectionParent/Item1"));
+    Object("Player1").GetTransform().SetPosition(row.AvatarStart);
+    RunMs(100);
 
     // Every creature stands with its hotspot and every prop under "Members"; the avatar visits each prop.
     for (const Scenes::SceneMember& member : row.Members) {
