@@ -171,6 +171,8 @@ inline std::int64_t Ms(platform::core::Duration d) {
 /// build on it (backend/testing/startup_fixture.h).
 class SceneTestBase : public BenchTest {
 protected:
+    /// The first run's context and loop; after `bench.Restart()` they are gone: use `bench.Context()` and
+    /// `bench.Loop()`.
     platform::core::RunContext& context = bench.Context();
     platform::core::MainLoop& loop = bench.Loop();
     std::vector<std::string> trace;
@@ -178,7 +180,7 @@ protected:
     /// The trace so far, emptied.
     std::vector<std::string> Take() { return std::exchange(trace, {}); }
     /// Frames of this many milliseconds from now on (1 keeps every moment of a timeline whole).
-    void SetFrameMs(std::int64_t ms) { loop.SetFrameLength(platform::core::Milliseconds(ms)); }
+    void SetFrameMs(std::int64_t ms) { bench.Loop().SetFrameLength(platform::core::Milliseconds(ms)); }
     void RunFrames(int frames) { bench.RunFrames(frames); }
     void RunMs(std::int64_t ms) { bench.RunMs(ms); }
     /// Frames until `done` holds, at most `limitMs`.
