@@ -1,7 +1,7 @@
 // How a location scene begins: the first visit's tutorial step by step on the lines' own lengths, a
-// tutorial cut short at different steps, the host's greeting (played and cut short), and a scene entered
-// without an intro; all in the Rainforest scene as the game builds it. A line that cannot play and a
-// scene without a host run on the director's stand-ins.
+// tutorial cut short at different steps or by leaving the scene, the host's greeting (played and cut
+// short), and a scene entered without an intro; all in the Rainforest scene as the game builds it. A line
+// that cannot play and a scene without a host run on the director's stand-ins.
 
 #include <gmock/gmock.h>
 
@@ -213,6 +213,18 @@ TEST_F(Intros, ASceneEnteredWithoutAnIntroExploresAtOnceWithTheHostIdlingAndItsZ
     EXPECT_EQ(body->AnimationName(), "buildAnteaterIdle");
     RunMs(5000);
     EXPECT_THAT(PlaysSince(0), ::testing::Not(::testing::Contains(::testing::HasSubstr("Tunnel-"))));
+}
+
+TEST_F(Intros, LeavingTheSceneWhileTheHostSpeaksEndsTheTutorialQuietly) {
+    StartWithCub();
+    const std::int64_t t0 = Arrive();
+    RunMs(t0 + 3000 - NowMs());
+    ASSERT_EQ(Talking(), "buildAnteaterStatusGoGetThem");
+    auto load = platform::scene::SceneManager::LoadSceneAsync("UIScene");
+    ASSERT_TRUE(RunUntil([&] { return load.IsCompleted(); }));
+    RunMs(20000);
+    EXPECT_THAT(LinesSince(t0), ElementsAre("0 Music", "2000 Tunnel-01-MyNameIs"));
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 // ---- on the director's stand-ins ----
