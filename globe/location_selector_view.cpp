@@ -33,8 +33,7 @@ void LocationSelectorView::Awake() {
     if (Ostrevan::CubButton* cub = CubButton.Get()) cub->OnClick = [this] { HandleCubButtonClick(); };
     earth = GetComponentInChildren<Earth>(true);
     if (Earth* globe = earth.Get()) globe->OnPinClick = [this](EarthPin& pin) { HandleEarthPinClick(pin); };
-    sceneOpenFailed =
-        ViewManager::SceneOpenFailed().Subscribe(this, &LocationSelectorView::HandleSceneOpenFailed);
+    sceneSwitch.Watch(this, &LocationSelectorView::HandleSceneOpenFailed);
     earthModal = GetComponentInChildren<EarthModal>(true);
     if (EarthModal* card = earthModal.Get())
         card->OnClose = [this](Location location, bool submitted) {
@@ -185,14 +184,13 @@ void LocationSelectorView::HandleEarthModalClose(Location location, bool wasSubm
 Task<> LocationSelectorView::OpenLocationAsync(Location location) {
     if (Ostrevan::CubButton* cub = CubButton.Get()) cub->SetCubSelected();
     co_await platform::core::Delay(OpenSceneDelayMs);
-    openingScene = fmt::format("{0}/{0}Scene", location);
-    ViewManager::OpenScene(openingScene);
+    const std::string scene = fmt::format("{0}/{0}Scene", location);
+    sceneSwitch.Asked(scene);
+    ViewManager::OpenScene(scene);
     Analytics::LogEvent_LocationOpened(location);
 }
 
-void LocationSelectorView::HandleSceneOpenFailed(std::string sceneName) {
-    if (openingScene.empty() || sceneName != openingScene) return;
-    openingScene.clear();
+void LocationSelectorView::HandleSceneOpenFailed() {
     // The card's close reports an unsubmitted card, which frees the globe.
     if (EarthModal* card = earthModal.Get())
         card->Close();

@@ -23,6 +23,7 @@
 #include "platform/ui/button.h"
 #include "shell/view_args.h"
 #include "shell/view_interfaces.h"
+#include "shell/view_manager.h"
 #include "state/enums.h"
 
 namespace Ostrevan {
@@ -68,7 +69,7 @@ private:
     platform::core::Task<> OpenFeatureModalAsync(LocationSelectorVO vo);
     void HandleFeatureModalClosed(LocationSelectorVO vo);
     platform::core::Task<> OpenLocationAsync(Location location);
-    void HandleSceneOpenFailed(std::string sceneName);
+    void HandleSceneOpenFailed();
     static void ReturnFromCubHub();
 
     platform::scene::Handle<Earth> earth;
@@ -77,9 +78,8 @@ private:
     bool isBusy = false;
     /// The current voice-over sequence.
     platform::core::CancellationTokenSource audioTask;
-    /// The location scene the card's submit asked for, until it loads or fails to.
-    std::string openingScene;
-    platform::core::Subscription sceneOpenFailed;
+    /// The location scene the card's submit asks for.
+    SceneSwitchWatch sceneSwitch;
 };
 
 }  // namespace Ostrevan

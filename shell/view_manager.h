@@ -14,11 +14,14 @@
 //
 // Runs last in every phase, so every other component has started before the start view opens.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/core/subscription.h"
 #include "platform/core/task.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_manager.h"
@@ -126,6 +129,30 @@ private:
     ViewNavigator navigator;
     /// Seconds of a slide.
     float speed = 0.5f;
+};
+
+/// A screen's watch on the scene switch it asks for: `Watch` once with what to do when its switch fails,
+/// then `Asked(sceneName)` just before asking the navigator; the action runs once if that switch cannot
+/// load the scene (other screens' failed switches pass it by). It ends with its owner.
+class SceneSwitchWatch {
+public:
+    template <class T>
+    void Watch(T* owner, void (T::*onFailed)()) {
+        action = [owner, onFailed] { (owner->*onFailed)(); };
+        failed = ViewManager::SceneOpenFailed().Subscribe(this, &SceneSwitchWatch::HandleFailed);
+    }
+    void Asked(std::string sceneName) { asked = std::move(sceneName); }
+
+private:
+    void HandleFailed(std::string sceneName) {
+        if (asked.empty() || sceneName != asked) return;
+        asked.clear();
+        if (action) action();
+    }
+
+    std::string asked;
+    std::function<void()> action;
+    platform::core::Subscription failed;
 };
 
 }  // namespace Ostrevan

@@ -41,7 +41,7 @@ void HotspotModal::Awake() {
         for (std::size_t i = 0; i < panels->GetTransform().ChildCount(); ++i)
             panels->GetTransform().GetChild(i).GetGameObject().SetActive(false);
     lifecycle.Setup();
-    sceneOpenFailed = ViewManager::SceneOpenFailed().Subscribe(this, &HotspotModal::HandleSceneOpenFailed);
+    sceneSwitch.Watch(this, &HotspotModal::HandleSceneOpenFailed);
 }
 
 void HotspotModal::OnDestroy() {
@@ -199,9 +199,7 @@ void HotspotModal::Close(bool releaseBusy) {
     });
 }
 
-void HotspotModal::HandleSceneOpenFailed(std::string sceneName) {
-    if (openingScene.empty() || sceneName != openingScene) return;
-    openingScene.clear();
+void HotspotModal::HandleSceneOpenFailed() {
     Close(true);
 }
 
@@ -221,7 +219,7 @@ void HotspotModal::HandleSubmitClick() {
     Player1::SavePosition();
     if (locationData) locationData->IncrementHotspotVisitedCount();
     const Location location = Global::CurrentLocation();
-    openingScene = scene->Key;
+    sceneSwitch.Asked(scene->Key);
     if (scene->VideoArgs)
         ViewManager::OpenSceneTrans(scene->Key, std::make_shared<VideoViewArgs>(hotspot));
     else

@@ -42,6 +42,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "shell/modal_lifecycle.h"
+#include "shell/view_manager.h"
 #include "state/enums.h"
 #include "world/hotspot_modal_tables.h"
 
@@ -99,7 +100,7 @@ private:
     void HandleCloseClick();
     void HandleSubmitClick();
     /// A submitted scene that cannot load closes the modal as its close button does.
-    void HandleSceneOpenFailed(std::string sceneName);
+    void HandleSceneOpenFailed();
     void CancelAudio();
 
     ModalLifecycle lifecycle;
@@ -117,9 +118,8 @@ private:
     std::vector<platform::scene::Handle<platform::ui::Image>> slides;
     std::size_t slideIndex = 0;
     platform::tween::TweenHandle tween;
-    /// The scene the last submit asked for, until the switch takes the scene away.
-    std::string openingScene;
-    platform::core::Subscription sceneOpenFailed;
+    /// The scene a submit asks for.
+    SceneSwitchWatch sceneSwitch;
 };
 
 }  // namespace Ostrevan

@@ -65,7 +65,7 @@ void LocationManager::Awake() {
     RegisterInstance(*this);
     if (!LocationCutscenes::Registered()) LocationCutscenes::Register(std::make_unique<DirectorCutscenes>());
     animator = GetGameObject().GetComponent<platform::anim::Animator>();
-    sceneOpenFailed = ViewManager::SceneOpenFailed().Subscribe(this, &LocationManager::HandleSceneOpenFailed);
+    sceneSwitch.Watch(this, &LocationManager::HandleSceneOpenFailed);
     if (platform::scene::GameObject* host = LocationHost.Get()) {
         locationHost = host->GetComponent<ILocationHost>();
         if (!locationHost) Log::Warning(fmt::format("LocationManager.Awake() no host on {}", host->Name()));
@@ -315,17 +315,16 @@ void LocationManager::HandleHotspotPopupSubmit(HotspotController& controller) {
     const Location location = Global::CurrentLocation();
     const Hotspot hotspot = controller.Hotspot;
     const bool video = hotspot == Hotspot::Video || hotspot == Hotspot::Animals;
-    openingActivity = video ? fmt::format("{}/Video", location) : fmt::format("{}/{}", location, hotspot);
-    ViewManager::OpenSceneTrans(openingActivity,
-                                video ? std::make_shared<VideoViewArgs>(hotspot) : ViewArgsPtr());
+    const std::string scene =
+        video ? fmt::format("{}/Video", location) : fmt::format("{}/{}", location, hotspot);
+    sceneSwitch.Asked(scene);
+    ViewManager::OpenSceneTrans(scene, video ? std::make_shared<VideoViewArgs>(hotspot) : ViewArgsPtr());
     if (location == Location::City && hotspot == Hotspot::RunnerGame)
         Analytics::LogEvent("ZolbekScooter_Opened");
     Analytics::LogEvent_HotspotOpened(location, hotspot);
 }
 
-void LocationManager::HandleSceneOpenFailed(std::string sceneName) {
-    if (openingActivity.empty() || sceneName != openingActivity) return;
-    openingActivity.clear();
+void LocationManager::HandleSceneOpenFailed() {
     // The scene stays, so the child goes on exploring it rather than facing a modal that never opens.
     SetSceneState(Ostrevan::SceneState::Exploring);
     LocationView::SetBusy(false);

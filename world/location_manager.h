@@ -32,6 +32,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/single_instance.h"
+#include "shell/view_manager.h"
 #include "state/enums.h"
 
 namespace Ostrevan {
@@ -146,7 +147,7 @@ private:
     void HandleRewardViewDone(std::shared_ptr<const Reward> reward);
     platform::core::Task<> RunCutscene(int delayMs);
     void HandleCutsceneKeepExploring();
-    void HandleSceneOpenFailed(std::string sceneName);
+    void HandleSceneOpenFailed();
     static void SaveStarCount();
 
     platform::core::EventSource<> cutsceneOpened;
@@ -160,9 +161,8 @@ private:
     std::shared_ptr<Cub> cub;
     LocationData* locationData = nullptr;
     platform::core::Subscription starCountChanged;
-    platform::core::Subscription sceneOpenFailed;
-    /// The activity scene asked for by the last confirmed hotspot, until the switch takes the scene away.
-    std::string openingActivity;
+    /// The activity scene a confirmed hotspot asks for.
+    SceneSwitchWatch sceneSwitch;
     std::optional<platform::core::CancellationTokenSource> introTask;
     /// The music's level before the cutscene lowered it.
     float cutsceneMusicVolume = MusicVolume;
