@@ -40,9 +40,7 @@ void AddAudioChild(GameObject& attractor, const AttractorSound& sound) {
 
 HotspotController& MakeAttractedHotspot(GameObject& group, Hotspot hotspot, platform::scene::Vector3 position,
                                         std::string_view className) {
-    const std::size_t last = className.rfind("::");
-    GameObject& attractor = GameObject::Create(
-        std::string(last == std::string_view::npos ? className : className.substr(last + 2)), &group);
+    GameObject& attractor = GameObject::Create(std::string(ShortClassName(className)), &group);
     attractor.GetTransform().SetPosition(position);
 
     const AttractorRow* row = HotspotAttractor::FindRow(className);

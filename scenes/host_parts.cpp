@@ -18,9 +18,7 @@ using platform::scene::GameObject;
 
 GameObject& MakeLocationHost(LocationManager& director, std::string_view className,
                              platform::scene::Vector3 position) {
-    const std::size_t last = className.rfind("::");
-    GameObject& host = GameObject::Create(
-        std::string(last == std::string_view::npos ? className : className.substr(last + 2)));
+    GameObject& host = GameObject::Create(std::string(ShortClassName(className)));
     host.GetTransform().SetPosition(position);
     director.LocationHost = &host;
 

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "platform/anim/skeleton_renderer.h"
-#include "platform/physics/box_collider_2d.h"
 #include "scenes/ambient_prop_parts.h"
 #include "scenes/attractor_parts.h"
 #include "scenes/cutscene_parts.h"
@@ -13,6 +12,7 @@
 #include "scenes/hotspot_parts.h"
 #include "scenes/location_scene_parts.h"
 #include "scenes/location_scenes.h"
+#include "scenes/prop_part.h"
 #include "scenes/prop_parts.h"
 #include "scenes/scene_parts.h"
 #include "scenes/shell_sounds.h"
@@ -397,20 +397,14 @@ constexpr std::array<LocationSceneRow, 7> rows{{
      {}},
 }};
 
-std::string_view ShortName(std::string_view className) {
-    const std::size_t last = className.rfind("::");
-    return last == std::string_view::npos ? className : className.substr(last + 2);
-}
-
-/// A contact prop: its skeleton and its touch area on one object.
+/// A contact prop: the skeleton its member names and its touch area on one object.
 void MakeContactProp(GameObject& parent, const SceneMember& member) {
-    GameObject& prop = GameObject::Create(std::string(ShortName(member.ClassName)), &parent);
-    prop.GetTransform().SetPosition(member.Position);
-    prop.AddComponent<platform::anim::WorldSkeleton>(member.Skeleton).SortingOrder = MemberSortingOrder;
-    auto& touch = prop.AddComponent<platform::physics::BoxCollider2D>();
-    touch.Size = {ContactPropSize, ContactPropSize};
-    touch.IsTrigger = true;
-    FamilyRegistry::AddComponent(prop, member.ClassName);
+    MakePropOf(ContactProp::Rows(), member.ClassName, "PlaceSceneMember", &parent, member.Position,
+               [&member](GameObject& prop, const ContactPropRow&) {
+                   prop.AddComponent<platform::anim::WorldSkeleton>(member.Skeleton).SortingOrder =
+                       MemberSortingOrder;
+                   AddPropTrigger(prop, {ContactPropSize, ContactPropSize});
+               });
 }
 
 /// The ambient props' parts make their objects at the root; a scene keeps its members together.

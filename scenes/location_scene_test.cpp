@@ -312,7 +312,7 @@ TEST_P(LocationScene, OpensFromTheGlobeAndEveryHotspotZoneShowsItsPopupAndOpensI
 
     // Every creature stands with its hotspot and every prop under "Members"; the avatar visits each prop.
     for (const Scenes::SceneMember& member : row.Members) {
-        const std::string name(member.ClassName.substr(member.ClassName.rfind("::") + 2));
+        const std::string name(ShortClassName(member.ClassName));
         SCOPED_TRACE(name);
         if (member.Beside) {
             EXPECT_EQ(HotspotPath(*member.Beside), fmt::format("Hotspots/{}/{}", name, *member.Beside));

@@ -14,6 +14,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/vector.h"
 #include "state/log.h"
+#include "world/family.h"
 #include "world/family_registry.h"
 
 namespace Ostrevan::Scenes {
@@ -33,9 +34,8 @@ template <class Row, class Fill>
 platform::scene::GameObject& MakePropOf(std::span<const Row> rows, std::string_view className,
                                         std::string_view part, platform::scene::GameObject* parent,
                                         platform::scene::Vector3 position, Fill fill) {
-    const std::size_t last = className.rfind("::");
-    platform::scene::GameObject& object = platform::scene::GameObject::Create(
-        std::string(last == std::string_view::npos ? className : className.substr(last + 2)), parent);
+    platform::scene::GameObject& object =
+        platform::scene::GameObject::Create(std::string(ShortClassName(className)), parent);
     object.GetTransform().SetPosition(position);
     if (const Row* row = FindPropRow(rows, className)) {
         fill(object, *row);

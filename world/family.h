@@ -21,6 +21,13 @@
 
 namespace Ostrevan {
 
+/// The last segment of a namespace-qualified class name ("Police" of "Ostrevan::City::Police"), which
+/// names the class's object in a scene.
+constexpr std::string_view ShortClassName(std::string_view className) {
+    const std::size_t last = className.rfind("::");
+    return last == std::string_view::npos ? className : className.substr(last + 2);
+}
+
 /// One registered class: its namespace-qualified name and how to attach it to an object.
 struct FamilyClass {
     std::string_view ClassName;
